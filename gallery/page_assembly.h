@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class LineList;
+
+inline constexpr char16_t kPageFileName[] = u"pixtoma.html";
+
+// The id of the picture at a position of the file list: "myImg" and the position.
+QString ItemId(qsizetype position);
+// A file name without its extension (the length of ItemExtension cut from its end).
+QString ItemTitle(const QString& name, const QString& ext);
+
+// One picture of the page:
+//   <img onclick="PokazImg('ID')" id="ID" class="myImg" src="NAME" title="TITLE">
+// with the title attribute only when withTitle. Names are written as they are, spaces and
+// letters of any script included; only characters that would change what the markup or the
+// address means are encoded, so that every file of the folder loads.
+QString ImageLine(const QString& id, const QString& name, const QString& title, bool withTitle);
+
+// The line under the pictures that counts them and leads back to the top of the page.
+QString CountLine(int imageCount);
+
+// The name as it may stand in a src address: ", <, >, &, #, %, ?, :, \ and control characters
+// percent-encoded (each UTF-8 byte as %XX), everything else unchanged.
+QString EncodeSrcValue(const QString& name);
+// The text as it may stand in a double-quoted attribute: the same characters written as
+// character references, everything else unchanged.
+QString EncodeAttributeValue(const QString& text);
+
+// Appends every line of `lines` to `page`, unchanged.
+void AppendListLines(LineList& page, const LineList& lines);
+
+// The slots of the file-list entry examined last while a page was assembled.
+struct PageItem {
+    QString id;
+    QString name;
+    QString ext;
+    QString title;
+};
+
+// Fills `page` (cleared first) with the gallery page: the header's lines, an empty line, one
+// image line per entry that IsPageImageExt accepts (ids follow list positions, so they may
+// have gaps), an empty line, the count line, an empty line and the footer's lines. Returns the
+// number of image lines; `last`, when given, receives the slots of the last entry.
+int AssemblePage(const LineList& header, const QStringList& entries, bool withTitles,
+                 const LineList& footer, LineList& page, PageItem* last = nullptr);

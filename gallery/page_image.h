@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The extension of a file name: from its last "." to the end, dot included. Empty when the
+// name holds no dot, or when a "\" or ":" comes after the last dot. A name that is only an
+// extension (".png") is all extension.
+QString ItemExtension(QStringView name);
+
+// True for the picture kinds that go into the page: .bmp, .jpg, .jpeg and .png, with the
+// letters A to Z compared without case and everything else exactly.
+bool IsPageImageExt(QStringView ext);
+
+// The extension lower-cased in A to Z only (other letters, Polish ones included, stay).
+QString LowerAsciiLetters(QStringView text);

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// An ordered list of text lines (duplicates kept, never sorted) that is also the program's
+// one reader and writer of line files: UTF-8, a byte-order mark first, CR LF after every line.
+//
+// Lines are held as UTF-8 in shared byte buffers, each line followed by CR LF, so that
+//  - saving is a handful of large writes of bytes that are already in file form,
+//  - loading a file that is already in that form keeps the bytes as read, with no copy,
+//  - copying lines from one list into another (the templates into the page, the page into
+//    its patched copy) shares their bytes instead of duplicating them.
+// A gallery of 100,000 pictures thus costs about one page size of memory per list that
+// holds its own text, not three or four.
+class LineList {
+public:
+    LineList() = default;
+    static LineList FromStrings(const QStringList& lines);
+    QStringList ToStrings() const;
+
+    qsizetype Count() const { return m_lines.size(); }
+    bool IsEmpty() const { return m_lines.isEmpty(); }
+    QString At(qsizetype index) const;
+    // True when line `index` begins with `prefix` (UTF-8), compared exactly from its first
+    // character. For text held as valid UTF-8 this is the same as comparing the lines' text.
+    bool LineStartsWith(qsizetype index, QByteArrayView prefix) const;
+
+    void Clear();
+    void Add(QStringView line);
+    // Appends line `index` of `other`, sharing its bytes.
+    void AddFrom(const LineList& other, qsizetype index);
+    // Appends every line of `other` in order, sharing their bytes.
+    void AddAll(const LineList& other);
+    void Delete(qsizetype index);
+    // Reserves room for about `bytes` more bytes of new text, so a long run of Add calls
+    // grows the buffer once instead of copying it over and over.
+    void ReserveText(qsizetype bytes);
+
+    // The list in file form: EF BB BF, then every line followed by CR LF.
+    QByteArray ToFileBytes() const;
+    // Reads file bytes: a leading byte-order mark is skipped, lines end at CR LF, a lone CR
+    // or a lone LF, a last line without an end is a line, and bytes that are not UTF-8 become
+    // replacement characters. Replaces what the list held.
+    void SetFileBytes(QByteArray bytes);
+
+    // Throws PixtomaError when the file cannot be read or written. Saves are atomic: the new
+    // content is written beside the file and renamed over it, so a failed save leaves the
+    // previous file whole.
+    void LoadFromFile(const QString& path);
+    void SaveToFile(const QString& path) const;
+
+private:
+    struct Span {
+        qsizetype offset; // of the line's first byte in its buffer
+        qint32 length;    // without the CR LF that follows it in the buffer
+        qint32 buffer;
+    };
+
+    qint32 BufferIndexFor(const QByteArray& buffer);
+    QByteArray& OwnBuffer();
+
+    QList<QByteArray> m_buffers;
+    QList<Span> m_lines;
+    qint32 m_own = -1; // the buffer that Add writes into, never shared with another list
+};
