@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QUtf8StringView>
 
@@ -19,6 +20,14 @@ qint32 CheckedLength(qsizetype length) {
     if (length > std::numeric_limits<qint32>::max() - 2)
         throw PixtomaError(QStringLiteral("Wiersz tekstu jest zbyt długi."));
     return static_cast<qint32>(length);
+}
+
+// A U+FEFF that begins a line is text; only the file's own leading mark is skipped, and
+// that is done before any line is decoded.
+QString DecodeUtf8(const char* data, qsizetype size) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                     QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(data, size));
 }
 
 } // namespace
@@ -40,7 +49,7 @@ QStringList LineList::ToStrings() const {
 
 QString LineList::At(qsizetype index) const {
     const Span& span = m_lines.at(index);
-    return QString::fromUtf8(m_buffers.at(span.buffer).constData() + span.offset, span.length);
+    return DecodeUtf8(m_buffers.at(span.buffer).constData() + span.offset, span.length);
 }
 
 bool LineList::LineStartsWith(qsizetype index, QByteArrayView prefix) const {
@@ -145,7 +154,7 @@ void LineList::SetFileBytes(QByteArray bytes) {
     if (bytes.startsWith(QByteArrayView(kBom, kBomSize)))
         bytes.remove(0, kBomSize);
     if (!QUtf8StringView(bytes).isValidUtf8())
-        bytes = QString::fromUtf8(bytes).toUtf8();
+        bytes = DecodeUtf8(bytes.constData(), bytes.size()).toUtf8();
 
     // One pass finds the lines; when every one already ends in CR LF (a file this program
     // wrote) the bytes are kept as they are, otherwise the lines are copied into file form.

@@ -36,9 +36,10 @@ TemplatePaths TemplatePathsFor(const QString& executablePath) {
             JoinPath(folder, QString::fromUtf16(kFooterTemplateName))};
 }
 
-void LoadTemplateFiles(const TemplatePaths& paths, LineList& header, LineList& footer) {
+bool LoadTemplateFiles(const TemplatePaths& paths, LineList& header, LineList& footer) {
     if (!FileExists(paths.header) || !FileExists(paths.footer))
-        return;
+        return false;
     header.LoadFromFile(paths.header);
     footer.LoadFromFile(paths.footer);
+    return true;
 }

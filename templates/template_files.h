@@ -26,5 +26,5 @@ TemplatePaths TemplatePathsFor(const QString& executablePath);
 
 // Loads both templates when both files are present; otherwise leaves both lists empty, also
 // when the header alone is there. The footer is not looked for when the header is missing.
-// Throws PixtomaError when a present file cannot be read.
-void LoadTemplateFiles(const TemplatePaths& paths, LineList& header, LineList& footer);
+// True when both were read. Throws PixtomaError when a present file cannot be read.
+bool LoadTemplateFiles(const TemplatePaths& paths, LineList& header, LineList& footer);

@@ -1,0 +1,236 @@
+#include "browse/page_settings.h"
+#include "gallery/page_assembly.h"
+#include "gallery/page_image.h"
+#include "gallery/page_patch.h"
+#include "support/temp_folder.h"
+#include "templates/line_list.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray kCountLine0 =
+    "<br><br><div class=\"cpile\"><a href=\"javascript:scroll(0,0);\" class=\"pile\">Plik\xC3\xB3w "
+    "obraz\xC3\xB3w: 0 (naci\xC5\x9Bnij aby przej\xC5\x9B\xC4\x87 do g\xC3\xB3ry)</a></div><br>";
+
+QByteArray CountLineBytes(int n) {
+    QByteArray line = kCountLine0;
+    return line.replace(": 0 (", ": " + QByteArray::number(n) + " (");
+}
+
+} // namespace
+
+class TestPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void extensionRule_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("ext");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("jpg") << u"Las.jpg"_s << u".jpg"_s << true;
+        QTest::newRow("capitals") << u"IMG_01.JPG"_s << u".JPG"_s << true;
+        QTest::newRow("mixed case jpeg") << u"a.Jpeg"_s << u".Jpeg"_s << true;
+        QTest::newRow("PnG") << u"a.PnG"_s << u".PnG"_s << true;
+        QTest::newRow("BMP") << u"a.BMP"_s << u".BMP"_s << true;
+        QTest::newRow("several dots") << u"x.y.jpeg"_s << u".jpeg"_s << true;
+        QTest::newRow("only an extension") << u".png"_s << u".png"_s << true;
+        QTest::newRow("no dot") << u"README"_s << QString() << false;
+        QTest::newRow("gif is preview only") << u"a.gif"_s << u".gif"_s << false;
+        QTest::newRow("ico is preview only") << u"a.ico"_s << u".ico"_s << false;
+        QTest::newRow("last dot counts") << u"photo.jpeg.txt"_s << u".txt"_s << false;
+        QTest::newRow("blank after the extension") << u"a.jpg "_s << u".jpg "_s << false;
+        QTest::newRow("dotted I is not I") << u"a.J\u0130PG"_s << u".J\u0130PG"_s << false;
+        QTest::newRow("backslash after the dot") << u"a.b\\c"_s << QString() << false;
+        QTest::newRow("colon after the dot") << u"a.b:c"_s << QString() << false;
+    }
+    void extensionRule() {
+        QFETCH(QString, name);
+        QFETCH(QString, ext);
+        QFETCH(bool, picture);
+        QCOMPARE(ItemExtension(name), ext);
+        QCOMPARE(IsPageImageExt(ext), picture);
+    }
+
+    void extensionTestTakesExtensionsNotNames() {
+        QVERIFY(!IsPageImageExt(u"a.jpg"));
+        QVERIFY(IsPreviewOnlyExt(u".GIF"));
+        QVERIFY(IsPreviewOnlyExt(u".ico"));
+        QVERIFY(!IsPreviewOnlyExt(u".png"));
+    }
+
+    void imageLines_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("withTitle");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("title on")
+            << u"Las.JPG"_s << true
+            << u"<img onclick=\"PokazImg('myImg3')\" id=\"myImg3\" class=\"myImg\" src=\"Las.JPG\" title=\"Las\">"_s;
+        QTest::newRow("title off")
+            << u"Las.JPG"_s << false
+            << u"<img onclick=\"PokazImg('myImg3')\" id=\"myImg3\" class=\"myImg\" src=\"Las.JPG\">"_s;
+        QTest::newRow("blanks and Polish letters stay as they are")
+            << u"Źdźbło na łące.jpg"_s << true
+            << u"<img onclick=\"PokazImg('myImg3')\" id=\"myImg3\" class=\"myImg\" src=\"Źdźbło na łące.jpg\" title=\"Źdźbło na łące\">"_s;
+        QTest::newRow("only an extension: empty title")
+            << u".png"_s << true
+            << u"<img onclick=\"PokazImg('myImg3')\" id=\"myImg3\" class=\"myImg\" src=\".png\" title=\"\">"_s;
+        QTest::newRow("markup and address characters are encoded")
+            << u"a\"b<c>d&e#f%g?h:i\\j\tk.png"_s << true
+            << u"<img onclick=\"PokazImg('myImg3')\" id=\"myImg3\" class=\"myImg\" "
+               "src=\"a%22b%3Cc%3Ed%26e%23f%25g%3Fh%3Ai%5Cj%09k.png\" "
+               "title=\"a&quot;b&lt;c&gt;d&amp;e&#35;f&#37;g&#63;h&#58;i&#92;j&#9;k\">"_s;
+        QTest::newRow("a line break in a name stays on one line")
+            << u"a\nb.jpg"_s << true
+            << u"<img onclick=\"PokazImg('myImg3')\" id=\"myImg3\" class=\"myImg\" src=\"a%0Ab.jpg\" title=\"a&#10;b\">"_s;
+    }
+    void imageLines() {
+        QFETCH(QString, name);
+        QFETCH(bool, withTitle);
+        QFETCH(QString, line);
+        const QString ext = ItemExtension(name);
+        QCOMPARE(ImageLine(ItemId(3), name, ItemTitle(name, ext), withTitle), line);
+    }
+
+    // Whole pages, byte for byte: ids follow list positions, the count follows the pictures.
+    void assemblesWholePages_data() {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<bool>("withTitles");
+        QTest::addColumn<QByteArray>("middle");
+        QTest::addColumn<int>("count");
+        QTest::newRow("pictures among other files")
+            << QStringList{u"a.jpg"_s, u"notes.txt"_s, u"b.PNG"_s, u"pixtoma.html"_s} << true
+            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"a.jpg\" title=\"a\">\r\n"
+                          "<img onclick=\"PokazImg('myImg2')\" id=\"myImg2\" class=\"myImg\" src=\"b.PNG\" title=\"b\">\r\n")
+            << 2;
+        QTest::newRow("no titles")
+            << QStringList{u"x.y.jpeg"_s} << false
+            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"x.y.jpeg\">\r\n")
+            << 1;
+        QTest::newRow("no pictures") << QStringList{u"notes.txt"_s, u"a.gif"_s} << true << QByteArray() << 0;
+    }
+    void assemblesWholePages() {
+        QFETCH(QStringList, entries);
+        QFETCH(bool, withTitles);
+        QFETCH(QByteArray, middle);
+        QFETCH(int, count);
+        TempFolder folder;
+        LineList header;
+        header.LoadFromFile(folder.Write(u"h"_s, "<html>\n<body>"));
+        LineList footer;
+        footer.LoadFromFile(folder.Write(u"f"_s, "</body>\r</html>\r\n"));
+        LineList page;
+        page.Add(u"left over");
+        PageItem last;
+        QCOMPARE(AssemblePage(header, entries, withTitles, footer, page, &last), count);
+        page.SaveToFile(folder.FilePath(u"pixtoma.html"_s));
+        const QByteArray expected = "\xEF\xBB\xBF<html>\r\n<body>\r\n\r\n" + middle + "\r\n" +
+                                    CountLineBytes(count) + "\r\n\r\n</body>\r\n</html>\r\n";
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), expected);
+        QCOMPARE(last.id, ItemId(entries.size() - 1));
+        QCOMPARE(last.name, entries.last());
+    }
+
+    void emptyTemplatesGiveTheGeneratedLinesAlone() {
+        LineList page;
+        QCOMPARE(AssemblePage(LineList(), {u"a.bmp"_s}, true, LineList(), page), 1);
+        QCOMPARE(page.ToFileBytes(),
+                 "\xEF\xBB\xBF\r\n<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"a.bmp\" "
+                 "title=\"a\">\r\n\r\n" + CountLineBytes(1) + "\r\n\r\n");
+    }
+
+    void patchRules_data() {
+        QTest::addColumn<QStringList>("page");
+        QTest::addColumn<QStringList>("patched");
+        QTest::newRow("zoom markers")
+            << QStringList{u"<p>"_s, u"<script> <!-- Zoom -->"_s, u"code();"_s, u"</script> <!-- Zoom -->"_s}
+            << QStringList{u"<p>"_s, u"<!-- <script>  Zoom Wyłączony"_s, u"code();"_s, u"</script>  Zoom Wyłączony -->"_s};
+        QTest::newRow("text after a marker is dropped")
+            << QStringList{u"<script> <!-- Zoom --> extra"_s, u"<title>Stary</title><meta>"_s}
+            << QStringList{u"<!-- <script>  Zoom Wyłączony"_s, u"<title>Lato & <b></title>"_s};
+        QTest::newRow("indented or other case: not a marker")
+            << QStringList{u" <script> <!-- Zoom -->"_s, u"\t<title>x</title>"_s, u"<SCRIPT> <!-- Zoom -->"_s, u"<TITLE>"_s}
+            << QStringList{u" <script> <!-- Zoom -->"_s, u"\t<title>x</title>"_s, u"<SCRIPT> <!-- Zoom -->"_s, u"<TITLE>"_s};
+        QTest::newRow("every pair and every title")
+            << QStringList{u"<script> <!-- Zoom -->"_s, u"</script> <!-- Zoom -->"_s, u"<title>"_s,
+                           u"<script> <!-- Zoom -->"_s, u"</script> <!-- Zoom -->"_s, u"<title>b"_s}
+            << QStringList{u"<!-- <script>  Zoom Wyłączony"_s, u"</script>  Zoom Wyłączony -->"_s, u"<title>Lato & <b></title>"_s,
+                           u"<!-- <script>  Zoom Wyłączony"_s, u"</script>  Zoom Wyłączony -->"_s, u"<title>Lato & <b></title>"_s};
+        QTest::newRow("icon in single quotes")
+            << QStringList{u"<link rel=\"shortcut icon\" href='a.ico'>"_s}
+            << QStringList{u"<link rel=\"shortcut icon\" href=\"C:\\ikony\\strona.ico\">"_s};
+    }
+    void patchRules() {
+        QFETCH(QStringList, page);
+        QFETCH(QStringList, patched);
+        PatchRules rules = ZoomOffRules();
+        for (PatchRules more : {TitleLineRules([] { return u"Lato & <b>"_s; }),
+                                IconLineRules([] { return u"C:\\ikony\\strona.ico"_s; })})
+            rules.insert(rules.end(), more.begin(), more.end());
+        LineList out;
+        PatchLines(LineList::FromStrings(page), rules, out);
+        QCOMPARE(out.ToStrings(), patched);
+    }
+
+    void patchReadsTheFileAfterThePumpAndSavesAlways() {
+        TempFolder folder;
+        const QString path = folder.FilePath(u"pixtoma.html"_s);
+        const QByteArray unchanged = FileForm({"<html>", "<title>Stary</title>", "</html>"});
+        LineList work;
+        LineList patched;
+        // The pump runs first: what it changes on disk is what gets patched.
+        PatchPageFile(path, TitleLineRules([] { return u"Nowy"_s; }), work, patched,
+                      [&] { folder.Write(u"pixtoma.html"_s, "<title>x\n<p>"); });
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), FileForm({"<title>Nowy</title>", "<p>"}));
+        // No matching line: the page is saved back byte for byte.
+        folder.Write(u"pixtoma.html"_s, unchanged);
+        PatchPageFile(path, ZoomOffRules(), work, patched, [] {});
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), unchanged);
+        // A page that is gone when the patch starts is left alone, without an error.
+        QFile::remove(path);
+        int pumps = 0;
+        PatchPageFile(path, ZoomOffRules(), work, patched, [&] { ++pumps; });
+        QCOMPARE(pumps, 1);
+        QVERIFY(!QFile::exists(path));
+    }
+
+    void readsPreviousSettingsBack_data() {
+        QTest::addColumn<QStringList>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<bool>("hasTitle");
+        QTest::addColumn<bool>("hasIcon");
+        QTest::newRow("written by the patches")
+            << QStringList{u"<title>Lato</title>"_s, u"<link rel=\"shortcut icon\" href=\"ikona.ico\">"_s}
+            << u"Lato"_s << u"ikona.ico"_s << true << true;
+        QTest::newRow("empty title element") << QStringList{u"<title></title>"_s} << QString() << QString() << true << false;
+        QTest::newRow("title tag alone") << QStringList{u"<title>"_s} << QString() << QString() << true << false;
+        QTest::newRow("two blanks after the closing tag")
+            << QStringList{u"<title>Lato</title>  "_s} << u"Lato</"_s << QString() << true << false;
+        QTest::newRow("indented and capital tags are not found")
+            << QStringList{u"  <title>Lato</title>"_s, u"<TITLE>Lato</TITLE>"_s} << QString() << QString() << false << false;
+        QTest::newRow("self-closing icon link")
+            << QStringList{u"<link rel=\"shortcut icon\" href=\"ikona.ico\" />"_s} << QString() << u"ikona.ico\" "_s << false << true;
+        QTest::newRow("icon in single quotes")
+            << QStringList{u"<link rel=\"shortcut icon\" href='ikona.ico'>"_s} << QString() << u"ikona.ico"_s << false << true;
+        QTest::newRow("icon without quotes")
+            << QStringList{u"<link rel=\"shortcut icon\" href=ikona.ico>"_s} << QString() << u"kona.ic"_s << false << true;
+        QTest::newRow("the last title counts")
+            << QStringList{u"<title>A</title>"_s, u"<title>B</title>"_s} << u"B"_s << QString() << true << false;
+    }
+    void readsPreviousSettingsBack() {
+        QFETCH(QStringList, page);
+        QFETCH(QString, title);
+        QFETCH(QString, icon);
+        QFETCH(bool, hasTitle);
+        QFETCH(bool, hasIcon);
+        const PageSettings settings = FindPageSettings(LineList::FromStrings(page));
+        QCOMPARE(settings.title.has_value(), hasTitle);
+        QCOMPARE(settings.icon.has_value(), hasIcon);
+        QCOMPARE(settings.title.value_or(QString()), title);
+        QCOMPARE(settings.icon.value_or(QString()), icon);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPage)
+#include "tst_page.moc"

@@ -1,0 +1,137 @@
+#include "support/temp_folder.h"
+#include "templates/error.h"
+#include "templates/image_box_lines.h"
+#include "templates/line_list.h"
+#include "templates/template_files.h"
+
+#include <QtTest>
+
+class TestTemplates : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void templatePathsLieBesideTheExecutable_data() {
+        QTest::addColumn<QString>("executable");
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QString>("footer");
+        QTest::newRow("folder") << u"/opt/pixtoma/bin/pixtoma"_s << u"/opt/pixtoma/bin/pixtoma3p.dat"_s
+                                << u"/opt/pixtoma/bin/pixtoma3k.dat"_s;
+        // At the root the folder keeps its separator, so two stand in a row.
+        QTest::newRow("root") << u"/pixtoma"_s << u"//pixtoma3p.dat"_s << u"//pixtoma3k.dat"_s;
+    }
+    void templatePathsLieBesideTheExecutable() {
+        QFETCH(QString, executable);
+        QFETCH(QString, header);
+        QFETCH(QString, footer);
+        const TemplatePaths paths = TemplatePathsFor(executable);
+        QCOMPARE(paths.header, header);
+        QCOMPARE(paths.footer, footer);
+    }
+
+    void bothTemplatesOrNone_data() {
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<bool>("footer");
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("both present") << true << true << true;
+        QTest::newRow("header only: neither is loaded") << true << false << false;
+        QTest::newRow("footer only") << false << true << false;
+        QTest::newRow("none") << false << false << false;
+    }
+    void bothTemplatesOrNone() {
+        QFETCH(bool, header);
+        QFETCH(bool, footer);
+        QFETCH(bool, loaded);
+        TempFolder folder;
+        const TemplatePaths paths = TemplatePathsFor(folder.FilePath(u"pixtoma"_s));
+        if (header)
+            folder.Write(u"pixtoma3p.dat"_s, QByteArray("\xEF\xBB\xBF<html>\r\n<body>\r\n"));
+        if (footer)
+            folder.Write(u"pixtoma3k.dat"_s, QByteArray("</body>\n</html>"));
+        LineList headerLines;
+        LineList footerLines;
+        QCOMPARE(LoadTemplateFiles(paths, headerLines, footerLines), loaded);
+        QCOMPARE(headerLines.ToStrings(), loaded ? QStringList({u"<html>"_s, u"<body>"_s}) : QStringList());
+        QCOMPARE(footerLines.ToStrings(), loaded ? QStringList({u"</body>"_s, u"</html>"_s}) : QStringList());
+    }
+
+    void folderNamedLikeATemplateIsNoTemplate() {
+        TempFolder folder;
+        QDir(folder.Path()).mkdir(u"pixtoma3p.dat"_s);
+        folder.Write(u"pixtoma3k.dat"_s, "x");
+        LineList header;
+        LineList footer;
+        QVERIFY(!LoadTemplateFiles(TemplatePathsFor(folder.FilePath(u"pixtoma"_s)), header, footer));
+        QVERIFY(!FileExists(folder.FilePath(u"pixtoma3p.dat"_s)));
+        QVERIFY(FileExists(folder.FilePath(u"pixtoma3k.dat"_s)));
+    }
+
+    void presentButUnreadableTemplateIsAnError() {
+#ifdef Q_OS_LINUX
+        // Reading this process's own memory from offset 0 fails, for root too.
+        TempFolder folder;
+        folder.Write(u"pixtoma3k.dat"_s, "x");
+        QVERIFY(QFile::link(u"/proc/self/mem"_s, folder.FilePath(u"pixtoma3p.dat"_s)));
+        LineList header;
+        LineList footer;
+        QVERIFY_THROWS_EXCEPTION(PixtomaError, LoadTemplateFiles(TemplatePathsFor(folder.FilePath(u"pixtoma"_s)), header, footer));
+#else
+        QSKIP("needs a file that exists but cannot be read");
+#endif
+    }
+
+    void rewritesThePictureBoxLines_data() {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("side by side, natural size ignored")
+            << int(BoxLayout::SideBySide) << int(BoxSize::Natural)
+            << QStringList{u"display: inline-block;"_s, u"width: 120px;"_s, u"height: 80px;"_s};
+        QTest::newRow("side by side, custom size")
+            << int(BoxLayout::SideBySide) << int(BoxSize::Custom)
+            << QStringList{u"display: inline-block;"_s, u"width: 120px;"_s, u"height: 80px;"_s};
+        QTest::newRow("one per line, natural size")
+            << int(BoxLayout::OnePerLine) << int(BoxSize::Natural)
+            << QStringList{u"display: block;"_s, u"//width: 120px;"_s, u"//height: 80px;"_s};
+        QTest::newRow("one per line, custom size")
+            << int(BoxLayout::OnePerLine) << int(BoxSize::Custom)
+            << QStringList{u"display: block;"_s, u"width: 120px;"_s, u"height: 80px;"_s};
+    }
+    void rewritesThePictureBoxLines() {
+        QFETCH(int, layout);
+        QFETCH(int, size);
+        QFETCH(QStringList, expected);
+        const QStringList header = {
+            u".myImg {"_s, u"display:inline;"_s, u"width:300px;"_s, u"//height: 300px; old"_s, u"}"_s};
+        const QStringList result =
+            RewriteImageBoxLines(LineList::FromStrings(header), BoxLayout(layout), BoxSize(size), 120, 80)
+                .ToStrings();
+        QCOMPARE(result, (QStringList{u".myImg {"_s} + expected + QStringList{u"}"_s}));
+    }
+
+    void onlyLinesBeginningWithAPrefixChange() {
+        const QStringList header = {u"  width: 10px;"_s,   u"\twidth: 10px;"_s, u"max-width: 100%;"_s,
+                                    u"Width: 10px;"_s,     u"line-height: 2;"_s, u"height: 1px;"_s,
+                                    u"height: 2px;"_s,     u"width"_s,          u"//width: 5px;"_s,
+                                    u"display: flex; x"_s, u"<p>display:</p>"_s};
+        const QStringList result = RewriteImageBoxLines(LineList::FromStrings(header), BoxLayout::OnePerLine,
+                                                        BoxSize::Custom, 50, 1920)
+                                       .ToStrings();
+        QCOMPARE(result, (QStringList{u"  width: 10px;"_s, u"\twidth: 10px;"_s, u"max-width: 100%;"_s,
+                                      u"Width: 10px;"_s, u"line-height: 2;"_s, u"height: 1920px;"_s,
+                                      u"height: 1920px;"_s, u"width"_s, u"width: 50px;"_s,
+                                      u"display: block;"_s, u"<p>display:</p>"_s}));
+    }
+
+    // A commented width written at natural size is found again and made plain by the next
+    // save with a custom size.
+    void commentedLinesComeBack() {
+        const LineList first = RewriteImageBoxLines(LineList::FromStrings({u"width: 300px;"_s, u"height: 300px;"_s}),
+                                                    BoxLayout::OnePerLine, BoxSize::Natural, 300, 300);
+        QCOMPARE(first.ToStrings(), (QStringList{u"//width: 300px;"_s, u"//height: 300px;"_s}));
+        const LineList second = RewriteImageBoxLines(first, BoxLayout::OnePerLine, BoxSize::Custom, 640, 480);
+        QCOMPARE(second.ToStrings(), (QStringList{u"width: 640px;"_s, u"height: 480px;"_s}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTemplates)
+#include "tst_templates.moc"
