@@ -1,0 +1,542 @@
+// The gallery page as a visitor meets it: written by make_gallery from the default templates
+// into folders of real pictures, opened from disk in Chromium, looked at and clicked through.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import {
+  SOLID,
+  launchBrowser,
+  makeGallery,
+  newFolder,
+  openGallery,
+  removeFolders,
+  renderPictures,
+} from './fixtures.mjs';
+
+// Every picture kind, both orientations, and each character that the page has to encode.
+const PICTURES = [
+  { name: 'Las.JPG', width: 40, height: 20, hue: 120 },
+  { name: 'z spacją.png', width: 20, height: 40, hue: 200 },
+  { name: 'źdźbło.jpg', width: 30, height: 30, hue: 90 },
+  { name: 'cytat "x".png', width: 40, height: 20, hue: 20 },
+  { name: 'mniej<więcej>.bmp', width: 20, height: 40, hue: 260 },
+  { name: 'Tom & Jerry.jpeg', width: 44, height: 22, hue: 30 },
+  { name: 'nr #5.png', width: 24, height: 48, hue: 300 },
+  { name: '100% ostre.png', width: 36, height: 24, hue: 180 },
+  { name: 'co?.png', width: 24, height: 36, hue: 340 },
+  { name: '12:30.jpg', width: 40, height: 30, hue: 50 },
+  { name: 'lewy\\ukośnik.png', width: 30, height: 40, hue: 150 },
+  { name: 'tab\tulator.png', width: 40, height: 20, hue: 230 },
+  { name: 'mapa.BMP', width: 32, height: 16, hue: 10 },
+];
+const NOT_PICTURES = [['notes.txt', Buffer.from('nie obraz\n')], ['bez rozszerzenia', Buffer.from('x')]];
+const stem = (name) => name.slice(0, name.lastIndexOf('.'));
+const byName = new Map(PICTURES.map((p) => [p.name, p]));
+
+// For the layouts: one-colour pictures, so that where a picture is drawn can be measured.
+const LAYOUT_PICTURES = [
+  { name: 'szeroki.png', width: 40, height: 20, look: 'solid' },
+  { name: 'wysoki.png', width: 20, height: 40, look: 'solid' },
+  { name: 'kwadrat.jpg', width: 30, height: 30 },
+  { name: 'mapa.bmp', width: 32, height: 16 },
+];
+const PANORAMA = { name: 'panorama.png', width: 1600, height: 200, look: 'solid' };
+
+let browser;
+let files;
+
+before(async () => {
+  browser = await launchBrowser();
+  files = await renderPictures(browser, [...PICTURES, ...LAYOUT_PICTURES, PANORAMA]);
+});
+
+after(async () => {
+  await browser?.close();
+  removeFolders();
+});
+
+function galleryFolder(names = PICTURES.map((p) => p.name)) {
+  return newFolder([...names.map((n) => [n, files.get(n)]), ...NOT_PICTURES]);
+}
+
+// Opens a page, hands it to `use`, then closes it and fails on any problem it had.
+async function withGallery(folder, options, use) {
+  const opened = await openGallery(browser, folder, options);
+  try {
+    await use(opened.page);
+  } finally {
+    await opened.context.close();
+  }
+  assert.deepEqual(opened.problems, []);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The zoom viewer, found the way a visitor's assistive technology would: by role and name.
+
+const dialog = (page) => page.getByRole('dialog');
+
+async function viewer(page) {
+  return page.evaluate(() => {
+    const box = document.querySelector('[role="dialog"]');
+    const image = box.querySelector('img');
+    const focus = document.activeElement;
+    return {
+      modal: box.getAttribute('aria-modal'),
+      caption: box.querySelector('.podglad-podpis').textContent,
+      counter: box.querySelector('.podglad-licznik').textContent,
+      src: image.src,
+      naturalWidth: image.naturalWidth,
+      naturalHeight: image.naturalHeight,
+      imageShown: image.getClientRects().length > 0,
+      failure: box.querySelector('.podglad-blad').checkVisibility() ? box.querySelector('.podglad-blad').textContent : null,
+      focusInside: box.contains(focus),
+      focusLabel: focus?.getAttribute('aria-label') ?? null,
+    };
+  });
+}
+
+// Waits until the viewer has finished with its current picture, shown or failed.
+async function settled(page) {
+  await dialog(page).waitFor({ state: 'visible' });
+  await page.waitForFunction(() => {
+    const box = document.querySelector('[role="dialog"]');
+    const image = box.querySelector('img');
+    return box.querySelector('.podglad-blad').checkVisibility() || (image.complete && image.naturalWidth > 0);
+  });
+  return viewer(page);
+}
+
+// What the page says about each of its pictures, in page order.
+function pagePictures(page) {
+  return page.$$eval('img.myImg', (images) =>
+    images.map((image) => ({
+      id: image.id,
+      src: image.src,
+      name: decodeURIComponent(image.getAttribute('src')),
+      title: image.getAttribute('title'),
+      naturalWidth: image.naturalWidth,
+      naturalHeight: image.naturalHeight,
+    })),
+  );
+}
+
+// ---------------------------------------------------------------------------------------------
+
+describe('the written page', () => {
+  test('every picture of the folder loads, named as its file, and the count line counts them', async () => {
+    const folder = galleryFolder();
+    assert.equal(makeGallery(folder), PICTURES.length);
+    await withGallery(folder, {}, async (page) => {
+      const shown = await pagePictures(page);
+      assert.deepEqual(shown.map((p) => p.name).sort(), PICTURES.map((p) => p.name).sort());
+      for (const picture of shown) {
+        const expected = byName.get(picture.name);
+        assert.deepEqual([picture.naturalWidth, picture.naturalHeight], [expected.width, expected.height], picture.name);
+        assert.equal(picture.title, stem(picture.name));
+      }
+      const countLine = await page.locator('.cpile').innerText();
+      assert.equal(Number(/(\d+)/.exec(countLine)[1]), shown.length);
+      assert.equal(await page.evaluate(() => document.documentElement.lang), 'pl');
+    });
+  });
+
+  test('the title and icon fields become the page title, its heading and its icon', async () => {
+    const folder = galleryFolder(['Las.JPG']);
+    fs.writeFileSync(path.join(folder, 'ikona.ico'), files.get('szeroki.png'));
+    makeGallery(folder, ['--title', 'Wakacje nad Bałtykiem 2024', '--icon', 'ikona.ico']);
+    await withGallery(folder, {}, async (page) => {
+      assert.equal(await page.title(), 'Wakacje nad Bałtykiem 2024');
+      assert.equal(await page.getByRole('heading', { level: 1 }).innerText(), 'Wakacje nad Bałtykiem 2024');
+      const icon = await page.evaluate(() => document.querySelector('link[rel="shortcut icon"]').href);
+      assert.ok(icon.endsWith('/ikona.ico'), icon);
+    });
+  });
+
+  test('light and dark colour schemes both read well', async () => {
+    const folder = galleryFolder(['Las.JPG']);
+    makeGallery(folder);
+    const luminance = (page, selector, property) =>
+      page.evaluate(
+        ([sel, prop]) => {
+          const [r, g, b] = getComputedStyle(document.querySelector(sel))[prop].match(/\d+(\.\d+)?/g).map(Number);
+          return (0.2126 * r + 0.7152 * g + 0.0722 * b) / 255;
+        },
+        [selector, property],
+      );
+    for (const [scheme, background, text] of [['light', (l) => l > 0.85, (l) => l < 0.3], ['dark', (l) => l < 0.15, (l) => l > 0.75]]) {
+      await withGallery(folder, { colorScheme: scheme }, async (page) => {
+        const page_ = await luminance(page, 'html', 'backgroundColor');
+        const heading = await luminance(page, 'h1', 'color');
+        assert.ok(background(page_), `${scheme}: page background luminance ${page_}`);
+        assert.ok(text(heading), `${scheme}: heading luminance ${heading}`);
+      });
+    }
+  });
+});
+
+describe('the zoom viewer', () => {
+  let folder;
+  let count;
+  before(() => {
+    folder = galleryFolder();
+    count = makeGallery(folder);
+  });
+
+  test('a click shows that picture large with its caption and place; the arrows move and wrap round', async () => {
+    await withGallery(folder, {}, async (page) => {
+      const shown = await pagePictures(page);
+      const expectShowing = async (index) => {
+        const state = await settled(page);
+        const picture = shown[index];
+        assert.equal(state.src, picture.src);
+        assert.deepEqual([state.naturalWidth, state.naturalHeight], [picture.naturalWidth, picture.naturalHeight]);
+        assert.equal(state.caption, stem(picture.name));
+        assert.equal(state.counter, `${index + 1} / ${count}`);
+        return state;
+      };
+
+      await page.click(`#${shown[2].id}`);
+      const opened = await expectShowing(2);
+      assert.equal(opened.modal, 'true');
+      assert.ok(opened.focusInside, 'focus moves into the viewer');
+      assert.ok(await dialog(page).getByRole('button', { name: 'Zamknij' }).isVisible());
+
+      await page.keyboard.press('ArrowRight');
+      await expectShowing(3);
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowLeft');
+      await expectShowing(1);
+      await dialog(page).getByRole('button', { name: 'Następny' }).click();
+      await expectShowing(2);
+      await dialog(page).getByRole('button', { name: 'Poprzedni' }).click();
+      await expectShowing(1);
+
+      // Both ends wrap round.
+      await page.keyboard.press('ArrowLeft');
+      await page.keyboard.press('ArrowLeft');
+      await expectShowing(count - 1);
+      await page.keyboard.press('ArrowRight');
+      await expectShowing(0);
+    });
+  });
+
+  test('Esc, the backdrop and the close button close it, and focus goes back to the picture', async () => {
+    await withGallery(folder, {}, async (page) => {
+      const shown = await pagePictures(page);
+      const closes = [
+        ['Esc', () => page.keyboard.press('Escape')],
+        ['backdrop', () => page.mouse.click(8, 8)],
+        ['close button', () => dialog(page).getByRole('button', { name: 'Zamknij' }).click()],
+      ];
+      for (const [how, close] of closes) {
+        const opener = shown[4];
+        await page.click(`#${opener.id}`);
+        await settled(page);
+        await page.keyboard.press('ArrowRight'); // wandering off does not change who opened it
+        await settled(page);
+        await close();
+        await dialog(page).waitFor({ state: 'hidden' });
+        assert.equal(await page.evaluate(() => document.activeElement.id), opener.id, how);
+      }
+      // The page is usable again: scrolling is back and nothing is left inert.
+      assert.equal(await page.evaluate(() => document.querySelectorAll('[inert]').length), 0);
+      assert.notEqual(await page.evaluate(() => getComputedStyle(document.documentElement).overflow), 'hidden');
+    });
+  });
+
+  test('Tab and Shift+Tab keep focus among the viewer\'s buttons while it is open', async () => {
+    await withGallery(folder, {}, async (page) => {
+      await page.click('img.myImg >> nth=0');
+      await settled(page);
+      for (const key of ['Tab', 'Shift+Tab']) {
+        const visited = new Set();
+        for (let i = 0; i < 7; i++) {
+          await page.keyboard.press(key);
+          const state = await viewer(page);
+          assert.ok(state.focusInside, `${key} #${i + 1} left the viewer`);
+          visited.add(state.focusLabel);
+        }
+        assert.deepEqual([...visited].sort(), ['Następny', 'Poprzedni', 'Zamknij'], key);
+      }
+    });
+  });
+
+  test('Enter and Space on a focused picture open it', async () => {
+    await withGallery(folder, {}, async (page) => {
+      const shown = await pagePictures(page);
+      // A visitor reaches the pictures with Tab.
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.id), shown[0].id);
+      for (const key of ['Enter', ' ']) {
+        await page.keyboard.press('Tab');
+        await page.keyboard.press(key);
+        const state = await settled(page);
+        assert.equal(state.counter, `2 / ${count}`, JSON.stringify(key));
+        await page.keyboard.press('Escape');
+        await dialog(page).waitFor({ state: 'hidden' });
+        await page.keyboard.press('Shift+Tab');
+      }
+    });
+  });
+
+  test('a horizontal swipe, by mouse or by touch, moves to the neighbours and does not close', async () => {
+    await withGallery(folder, { hasTouch: true }, async (page) => {
+      await page.click('img.myImg >> nth=5');
+      await settled(page);
+      const { width, height } = page.viewportSize();
+      const [x, y] = [width / 2, height / 2];
+
+      const mouseSwipe = async (dx) => {
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.move(x + dx / 2, y + 4, { steps: 4 });
+        await page.mouse.move(x + dx, y + 6, { steps: 4 });
+        await page.mouse.up();
+      };
+      const cdp = await page.context().newCDPSession(page);
+      const touchSwipe = async (dx) => {
+        const point = (px) => [{ x: px, y, id: 1 }];
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(x) });
+        for (let i = 1; i <= 6; i++) {
+          await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(x + (dx * i) / 6) });
+        }
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      };
+
+      for (const [how, swipe] of [['mouse', mouseSwipe], ['touch', touchSwipe]]) {
+        await swipe(-200);
+        assert.equal((await settled(page)).counter, `7 / ${count}`, `${how} swipe left`);
+        await swipe(200);
+        assert.equal((await settled(page)).counter, `6 / ${count}`, `${how} swipe right`);
+      }
+      // A short drag is no swipe, and a mostly vertical one neither.
+      await mouseSwipe(-15);
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x - 60, y - 200, { steps: 5 });
+      await page.mouse.up();
+      const state = await viewer(page);
+      assert.equal(state.counter, `6 / ${count}`);
+    });
+  });
+
+  test('without titles the caption is the file name, decoded from the address', async () => {
+    const untitled = galleryFolder();
+    makeGallery(untitled, ['--no-titles']);
+    await withGallery(untitled, {}, async (page) => {
+      const shown = await pagePictures(page);
+      assert.ok(shown.every((p) => p.title === null));
+      await page.click(`#${shown[0].id}`);
+      for (const picture of shown) {
+        assert.equal((await settled(page)).caption, picture.name);
+        await page.keyboard.press('ArrowRight');
+      }
+    });
+  });
+
+  test('a picture that cannot be loaded says so, and the next one shows again', async () => {
+    const broken = galleryFolder();
+    makeGallery(broken);
+    fs.rmSync(path.join(broken, 'co?.png'));
+    const missing = (message) => message.location().url.endsWith('/co%3F.png');
+    await withGallery(broken, { allow: missing }, async (page) => {
+      const shown = await pagePictures(page);
+      const index = shown.findIndex((p) => p.name === 'co?.png');
+      await page.click(`#${shown[index].id}`);
+      let state = await settled(page);
+      assert.match(state.failure ?? '', /Nie można wczytać obrazu/);
+      assert.match(state.failure, /co\?/);
+      assert.equal(state.imageShown, false);
+      assert.equal(state.counter, `${index + 1} / ${count}`);
+
+      await page.keyboard.press('ArrowRight');
+      state = await settled(page);
+      assert.equal(state.failure, null);
+      assert.ok(state.imageShown && state.naturalWidth > 0);
+    });
+  });
+
+  test('with reduced motion nothing is animated', async () => {
+    const durations = (page) =>
+      page.evaluate(() =>
+        [document.querySelector('[role="dialog"]'), document.querySelector('[role="dialog"] img'), document.querySelector('img.myImg')]
+          .flatMap((node) => getComputedStyle(node).transitionDuration.split(','))
+          .map((d) => parseFloat(d)),
+      );
+    for (const [motion, animated] of [['no-preference', true], ['reduce', false]]) {
+      await withGallery(folder, { reducedMotion: motion }, async (page) => {
+        await page.click('img.myImg >> nth=0');
+        await settled(page);
+        assert.equal((await durations(page)).some((d) => d > 0), animated, motion);
+      });
+    }
+  });
+});
+
+describe('zoom switched off', () => {
+  test('a click opens nothing, nothing fails, and the whole zoom script is one comment', async () => {
+    const folder = galleryFolder();
+    makeGallery(folder, ['--zoom-off']);
+    await withGallery(folder, {}, async (page) => {
+      for (const picture of (await pagePictures(page)).slice(0, 4)) {
+        await page.click(`#${picture.id}`);
+        await page.keyboard.press('Enter');
+      }
+      assert.equal(await page.getByRole('dialog').count(), 0);
+      const page_ = await page.evaluate(() => {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_COMMENT);
+        const comments = [];
+        while (walker.nextNode()) comments.push(walker.currentNode.data.trim());
+        return { comments, text: document.body.innerText };
+      });
+      const zoom = page_.comments.filter((c) => c.includes('Zoom Wyłączony'));
+      assert.equal(zoom.length, 1, 'the zoom block is a single comment');
+      assert.ok(zoom[0].startsWith('<script>  Zoom Wyłączony'));
+      assert.ok(zoom[0].endsWith('</script>  Zoom Wyłączony'), 'the comment runs to the closing marker');
+      assert.doesNotMatch(page_.text, /PokazImg|function|Zoom/);
+    });
+  });
+});
+
+// ---------------------------------------------------------------------------------------------
+// Layouts, as "Zapisz" would have written them into the header.
+
+async function boxes(page) {
+  return page.evaluate(() => {
+    const images = [...document.querySelectorAll('img.myImg')];
+    const container = images[0].parentElement;
+    const box = container.getBoundingClientRect();
+    const cs = getComputedStyle(container);
+    return {
+      left: box.left + parseFloat(cs.paddingLeft),
+      right: box.right - parseFloat(cs.paddingRight),
+      window: document.documentElement.clientWidth,
+      images: images.map((image) => {
+        const r = image.getBoundingClientRect();
+        const s = getComputedStyle(image);
+        const edges = (a, b) => parseFloat(s[`padding${a}`]) + parseFloat(s[`padding${b}`]) + parseFloat(s[`border${a}Width`]) + parseFloat(s[`border${b}Width`]);
+        return {
+          name: decodeURIComponent(image.getAttribute('src')),
+          left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height,
+          contentWidth: r.width - edges('Left', 'Right'),
+          contentHeight: r.height - edges('Top', 'Bottom'),
+          naturalWidth: image.naturalWidth,
+          naturalHeight: image.naturalHeight,
+        };
+      }),
+    };
+  });
+}
+
+const near = (a, b, tolerance = 1) => Math.abs(a - b) <= tolerance;
+
+function assertCentred(layout, row, what) {
+  const leftGap = row[0].left - layout.left;
+  const rightGap = layout.right - row[row.length - 1].right;
+  assert.ok(near(leftGap, rightGap, 2), `${what}: ${leftGap} px left, ${rightGap} px right`);
+}
+
+function rows(images) {
+  const byTop = new Map();
+  for (const image of images) {
+    const key = Math.round(image.top);
+    byTop.set(key, [...(byTop.get(key) ?? []), image]);
+  }
+  return [...byTop.values()];
+}
+
+function assertOnePerLine(layout) {
+  layout.images.forEach((image, i) => {
+    if (i > 0) assert.ok(image.top >= layout.images[i - 1].bottom, `${image.name} is below the one before`);
+    assertCentred(layout, [image], image.name);
+  });
+}
+
+describe('layouts', () => {
+  const names = LAYOUT_PICTURES.map((p) => p.name);
+
+  test('side by side: boxes of the set size in centred rows that wrap on a narrow window', async () => {
+    const folder = galleryFolder(names);
+    makeGallery(folder, ['--layout', 'side', '--width', '160', '--height', '120']);
+    await withGallery(folder, {}, async (page) => {
+      let layout = await boxes(page);
+      for (const image of layout.images) assert.deepEqual([image.width, image.height], [160, 120], image.name);
+      assert.equal(rows(layout.images).length, 1, 'all on one row on a wide window');
+      assertCentred(layout, layout.images, 'the row');
+      layout.images.slice(1).forEach((image, i) => assert.ok(image.left >= layout.images[i].right + 8, `${image.name} stands apart`));
+
+      await page.setViewportSize({ width: 400, height: 800 });
+      layout = await boxes(page);
+      const wrapped = rows(layout.images);
+      assert.deepEqual(wrapped.map((row) => row.length), [2, 2]);
+      wrapped.forEach((row, i) => assertCentred(layout, row, `row ${i + 1}`));
+    });
+  });
+
+  test('side by side: a picture keeps its proportions inside its box', async () => {
+    const folder = galleryFolder(names);
+    makeGallery(folder, ['--layout', 'side', '--width', '160', '--height', '120']);
+    await withGallery(folder, {}, async (page) => {
+      for (const name of ['szeroki.png', 'wysoki.png']) {
+        const image = page.locator(`img.myImg[src="${name}"]`);
+        const shot = await image.screenshot({ animations: 'disabled' });
+        // Where the one-colour picture was drawn inside the box.
+        const drawn = await page.evaluate(
+          async ([data, solid]) => {
+            const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${data}`)).blob());
+            const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+            const g = canvas.getContext('2d');
+            g.drawImage(bitmap, 0, 0);
+            const { data: px } = g.getImageData(0, 0, bitmap.width, bitmap.height);
+            let [minX, minY, maxX, maxY] = [Infinity, Infinity, -1, -1];
+            for (let y = 0; y < bitmap.height; y++) {
+              for (let x = 0; x < bitmap.width; x++) {
+                const i = (y * bitmap.width + x) * 4;
+                if (Math.abs(px[i] - solid[0]) + Math.abs(px[i + 1] - solid[1]) + Math.abs(px[i + 2] - solid[2]) < 30) {
+                  minX = Math.min(minX, x); maxX = Math.max(maxX, x);
+                  minY = Math.min(minY, y); maxY = Math.max(maxY, y);
+                }
+              }
+            }
+            return { width: maxX - minX + 1, height: maxY - minY + 1 };
+          },
+          [shot.toString('base64'), SOLID],
+        );
+        const picture = byName.get(name) ?? LAYOUT_PICTURES.find((p) => p.name === name);
+        const ratio = drawn.width / drawn.height;
+        const expected = picture.width / picture.height;
+        assert.ok(Math.abs(ratio - expected) / expected < 0.05, `${name}: drawn ${drawn.width}x${drawn.height}`);
+        assert.ok(Math.max(drawn.width, drawn.height) > 100, `${name} fills its box: ${drawn.width}x${drawn.height}`);
+      }
+    });
+  });
+
+  test('natural size: one centred picture a line at its own size, never wider than the window', async () => {
+    const folder = newFolder([...names, PANORAMA.name].map((n) => [n, files.get(n)]));
+    makeGallery(folder, ['--layout', 'natural']);
+    await withGallery(folder, { viewport: { width: 1000, height: 800 } }, async (page) => {
+      const layout = await boxes(page);
+      assertOnePerLine(layout);
+      for (const image of layout.images) {
+        if (image.name === PANORAMA.name) {
+          assert.ok(image.right <= layout.right + 0.5 && image.width <= layout.window, `${image.name} fits: ${image.width}`);
+          assert.ok(near(image.contentWidth / image.contentHeight, PANORAMA.width / PANORAMA.height, 0.1));
+        } else {
+          assert.deepEqual([image.contentWidth, image.contentHeight], [image.naturalWidth, image.naturalHeight], image.name);
+        }
+      }
+    });
+  });
+
+  test('custom size: one centred box a line at the set size', async () => {
+    const folder = galleryFolder(names);
+    makeGallery(folder, ['--layout', 'custom', '--width', '200', '--height', '150']);
+    await withGallery(folder, {}, async (page) => {
+      const layout = await boxes(page);
+      for (const image of layout.images) assert.deepEqual([image.width, image.height], [200, 150], image.name);
+      assertOnePerLine(layout);
+    });
+  });
+});
