@@ -1,0 +1,134 @@
+// The current folder and the path field, the previous page's title and icon, the preview and
+// opening of files, and the page icon chooser.
+
+#include "app/main_window.h"
+
+#include "browse/page_settings.h"
+#include "gallery/page_assembly.h"
+#include "gallery/page_image.h"
+#include "platform/directory_list_box.h"
+#include "platform/edit.h"
+#include "platform/file_list_box.h"
+#include "platform/image_view.h"
+#include "platform/open_dialog.h"
+#include "platform/system_services.h"
+#include "platform/toggle_switch.h"
+#include "templates/template_files.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+void TForm1::DirectoryListBox1Change(QObject*) {
+    LoadPreviousSettings();
+    if (PathFieldFollowsTree)
+        Edit1->SetText(DirectoryListBox1->Directory());
+}
+
+void TForm1::Edit1KeyDown(QObject*) {
+    PathFieldFollowsTree = false;
+    // The key has not reached the field yet: what is tested is the text as it stood before.
+    const QString typed = Edit1->Text();
+    if (FolderExists(typed))
+        DirectoryListBox1->SetDirectory(typed);
+}
+
+void TForm1::Edit1KeyUp(QObject*) {
+    PathFieldFollowsTree = true;
+}
+
+void TForm1::LoadPreviousSettings() {
+    PreviousTitle.clear();
+    PreviousIcon.clear();
+    Edit4->SetText(QString());
+    Edit5->SetText(QString());
+    ReadPageSettings(JoinPath(DirectoryListBox1->Directory(), QString::fromUtf16(kPageFileName)));
+    if (!PreviousTitle.isEmpty())
+        Edit4->SetText(PreviousTitle);
+    if (!PreviousIcon.isEmpty())
+        Edit5->SetText(PreviousIcon);
+}
+
+void TForm1::ReadPageSettings(const QString& pagePath) {
+    if (!FileExists(pagePath))
+        return;
+    WorkLines->Clear();
+    WorkLines->LoadFromFile(pagePath);
+    const PageSettings settings = FindPageSettings(*WorkLines);
+    WorkLines->Clear();
+    if (settings.title)
+        PreviousTitle = *settings.title;
+    if (settings.icon)
+        PreviousIcon = *settings.icon;
+}
+
+void TForm1::Button7Click(QObject*) {
+    LoadPreviousSettings();
+    InfoBeep();
+}
+
+void TForm1::FileListBox1Click(QObject*) {
+    ShowOrOpenSelectedFile(false);
+}
+
+void TForm1::FileListBox1DblClick(QObject*) {
+    ShowOrOpenSelectedFile(true);
+}
+
+void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
+    const int index = FileListBox1->ItemIndex();
+    // An event with entries but no selection has nothing to show.
+    if (FileListBox1->Count() == 0 || index < 0)
+        return;
+    PreviewPath = JoinPath(DirectoryListBox1->Directory(), FileListBox1->Items().at(index));
+    bool accepted = false;
+    if (FileExists(PreviewPath)) {
+        const QString ext = ItemExtension(QFileInfo(PreviewPath).fileName());
+        accepted = IsPageImageExt(ext) || IsPreviewOnlyExt(ext);
+    }
+    if (!accepted) {
+        Image1->SetPicture(Image2->Picture());
+        return;
+    }
+    if (OpenInShell) {
+        m_services.ShellOpen(this, PreviewPath);
+        return;
+    }
+    // A picture that cannot be decoded leaves the preview as it was, without a word.
+    QImageReader reader(PreviewPath);
+    reader.setAutoTransform(true);
+    const QImage picture = reader.read();
+    if (!picture.isNull())
+        Image1->SetPicture(picture);
+}
+
+void TForm1::Button2Click(QObject*) {
+    const QString folder = DirectoryListBox1->Directory();
+    if (FolderExists(folder))
+        m_services.ShellOpen(this, folder);
+}
+
+void TForm1::Button3Click(QObject*) {
+    const QString page =
+        JoinPath(DirectoryListBox1->Directory(), QString::fromUtf16(kPageFileName));
+    if (FileExists(page))
+        m_services.ShellOpen(this, page);
+}
+
+void TForm1::Button6Click(QObject*) {
+    if (!OpenDialog1->Execute(m_services, this))
+        return;
+    const QString name = QFileInfo(OpenDialog1->FileName()).fileName();
+    Edit5->SetText(name);
+    const QString target = JoinPath(DirectoryListBox1->Directory(), name);
+    if (ToggleSwitch5->State() == tssOff)
+        return;
+    if (FileExists(target)) {
+        const int answer = m_services.MessageBox(
+            this, QStringLiteral("Plik ikony już istnieje !"),
+            QStringLiteral("Wybrany plik ikony już istnieje ! Czy chcesz zamienić istniejący plik ?"),
+            MB_YESNO | MB_ICONWARNING);
+        if (answer != IDYES)
+            return;
+    }
+    m_services.CopyFile(OpenDialog1->FileName(), target, false);
+}

@@ -1,0 +1,201 @@
+// Every control of the main window with its place, size, texts, fonts, start state and
+// keyboard order. Coordinates are client-area pixels at the compact size; the controls from
+// top 632 down are seen only in the extended view.
+
+#include "app/main_window.h"
+
+#include "platform/bevel.h"
+#include "platform/button.h"
+#include "platform/directory_list_box.h"
+#include "platform/drive_combo_box.h"
+#include "platform/edit.h"
+#include "platform/file_list_box.h"
+#include "platform/image_view.h"
+#include "platform/label.h"
+#include "platform/open_dialog.h"
+#include "platform/toggle_switch.h"
+
+#include <QFontDatabase>
+#include <QImage>
+
+namespace {
+
+// The window's face is Tahoma; where the machine has no Tahoma the system's sans-serif face
+// stands in. Sizes are in pixels, as the layout was drawn for them.
+QFont WindowFont(int pixelSize, bool bold = false) {
+    QFont font;
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        font.setFamily(QStringLiteral("Tahoma"));
+    else
+        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+QImage PlaceholderPicture() {
+    return QImage(QStringLiteral(":/placeholder.png"));
+}
+
+} // namespace
+
+void TForm1::BuildControls() {
+    setWindowTitle(QStringLiteral("Pixtoma z plików JPEG ...."));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kCompactHeight);
+    setFont(WindowFont(11));
+
+    const QFont large = WindowFont(16);
+    const QFont bold = WindowFont(11, true);
+
+    DriveComboBox1 = new TDriveComboBox(this);
+    DriveComboBox1->setGeometry(8, 8, 313, 25);
+    DriveComboBox1->setFont(large);
+
+    DirectoryListBox1 = new TDirectoryListBox(this);
+    DirectoryListBox1->setGeometry(9, 39, 313, 272);
+    DirectoryListBox1->setFont(large);
+
+    FileListBox1 = new TFileListBox(this);
+    FileListBox1->setGeometry(328, 39, 433, 272);
+    FileListBox1->setFont(large);
+
+    DriveComboBox1->SetDirList(DirectoryListBox1);
+    DirectoryListBox1->SetFileList(FileListBox1);
+
+    Edit1 = new TEdit(this);
+    Edit1->setGeometry(8, 317, 313, 21);
+
+    Image1 = new TImage(this);
+    Image1->setGeometry(464, 317, 300, 300);
+    Image1->SetPicture(PlaceholderPicture());
+
+    Image2 = new TImage(this);
+    Image2->setGeometry(344, 328, 105, 105);
+    Image2->SetPicture(PlaceholderPicture());
+    Image2->hide();
+
+    Bevel2 = new TBevel(this);
+    Bevel2->setGeometry(8, 366, 312, 2);
+
+    Edit2 = new TEdit(this);
+    Edit2->setGeometry(8, 375, 49, 21);
+    Edit2->SetText(QStringLiteral("300"));
+    Edit2->setToolTip(QStringLiteral("Szerokość obrazka"));
+
+    Edit3 = new TEdit(this);
+    Edit3->setGeometry(63, 375, 49, 21);
+    Edit3->SetText(QStringLiteral("300"));
+    Edit3->setToolTip(QStringLiteral("Wysokość obrazka"));
+
+    ToggleSwitch1 = new TToggleSwitch(this);
+    ToggleSwitch1->setGeometry(8, 405, 204, 20);
+    ToggleSwitch1->setFont(bold);
+    ToggleSwitch1->SetStateCaptions(QStringLiteral("Pionowo pojedyńczo w dół"),
+                                    QStringLiteral("Poziomo obok siebie"));
+    ToggleSwitch1->SetState(tssOff);
+    ToggleSwitch1->setToolTip(QStringLiteral("Obrazki w jednej linii lub obok siebie"));
+
+    ToggleSwitch2 = new TToggleSwitch(this);
+    ToggleSwitch2->setGeometry(8, 431, 164, 20);
+    ToggleSwitch2->setFont(bold);
+    ToggleSwitch2->SetStateCaptions(QStringLiteral("Oryginalny rozmiar"),
+                                    QStringLiteral("Własny rozmiar"));
+    ToggleSwitch2->SetState(tssOn);
+
+    Button4 = new TButton(this);
+    Button4->setGeometry(8, 463, 75, 25);
+    Button4->SetCaption(QStringLiteral("Zapisz"));
+
+    Button5 = new TButton(this);
+    Button5->setGeometry(89, 463, 75, 25);
+    Button5->SetCaption(QStringLiteral("Domyślne"));
+
+    Bevel3 = new TBevel(this);
+    Bevel3->setGeometry(8, 493, 312, 2);
+
+    Label1 = new TLabel(this);
+    Label1->setGeometry(8, 526, 130, 13);
+    Label1->setFont(bold);
+    Label1->SetCaption(QStringLiteral("Ilość plików obrazów: 0"));
+
+    Bevel4 = new TBevel(this);
+    Bevel4->setGeometry(8, 545, 312, 2);
+
+    ToggleSwitch3 = new TToggleSwitch(this);
+    ToggleSwitch3->setGeometry(8, 556, 261, 20);
+    ToggleSwitch3->SetStateCaptions(QStringLiteral("Umieść Title (nazwa pliku bez rozszerzenia)"),
+                                    QStringLiteral("Bez Title"));
+    ToggleSwitch3->SetState(tssOn);
+
+    Bevel1 = new TBevel(this);
+    Bevel1->setGeometry(8, 585, 312, 2);
+
+    Button1 = new TButton(this);
+    Button1->setGeometry(8, 593, 100, 25);
+    Button1->SetCaption(QStringLiteral("Utwórz HTML"));
+
+    Button2 = new TButton(this);
+    Button2->setGeometry(114, 593, 100, 25);
+    Button2->SetCaption(QStringLiteral("Otwórz Folder"));
+
+    Button3 = new TButton(this);
+    Button3->setGeometry(220, 593, 100, 25);
+    Button3->SetCaption(QStringLiteral("Otwórz HTML"));
+
+    Bevel5 = new TBevel(this);
+    Bevel5->setGeometry(8, 632, 758, 2);
+
+    Edit4 = new TEdit(this);
+    Edit4->setGeometry(72, 640, 248, 21);
+
+    Label2 = new TLabel(this);
+    Label2->setGeometry(8, 643, 48, 13);
+    Label2->SetCaption(QStringLiteral("Title Okna"));
+
+    Button7 = new TButton(this);
+    Button7->setGeometry(636, 665, 125, 25);
+    Button7->SetCaption(QStringLiteral("Wczytaj poprzednie"));
+
+    Button6 = new TButton(this);
+    Button6->setGeometry(326, 666, 25, 25);
+    Button6->SetCaption(QStringLiteral("I"));
+    Button6->setCursor(Qt::PointingHandCursor);
+
+    Edit5 = new TEdit(this);
+    Edit5->setGeometry(72, 667, 248, 21);
+
+    Label3 = new TLabel(this);
+    Label3->setGeometry(8, 668, 55, 13);
+    Label3->SetCaption(QStringLiteral("Ikona Okna"));
+
+    ToggleSwitch5 = new TToggleSwitch(this);
+    ToggleSwitch5->setGeometry(357, 669, 165, 20);
+    ToggleSwitch5->SetStateCaptions(QStringLiteral("Kopiuj ikonę do folderu"),
+                                    QStringLiteral("Nie kopiuj ikony"));
+    ToggleSwitch5->SetState(tssOn);
+
+    Bevel6 = new TBevel(this);
+    Bevel6->setGeometry(6, 696, 758, 2);
+
+    ToggleSwitch4 = new TToggleSwitch(this);
+    ToggleSwitch4->setGeometry(72, 705, 120, 20);
+    ToggleSwitch4->SetStateCaptions(QStringLiteral("Zoom Obrazu"), QStringLiteral("Bez Zoom'u"));
+    ToggleSwitch4->SetState(tssOn);
+
+    OpenDialog1 = new TOpenDialog(this);
+    OpenDialog1->SetFilter(QStringLiteral("Pliki ikon|*.ico"));
+
+    // Keyboard order, from the folder tree round to "Wczytaj poprzednie".
+    const QList<QWidget*> tabOrder = {
+        DirectoryListBox1, FileListBox1,  DriveComboBox1, Edit1,         Button1,
+        Button2,           Button3,       Button4,        ToggleSwitch1, Edit2,
+        Edit3,             ToggleSwitch2, Button5,        ToggleSwitch3, Edit4,
+        Edit5,             ToggleSwitch4, Button6,        ToggleSwitch5, Button7};
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
+    DirectoryListBox1->setFocus();
+}

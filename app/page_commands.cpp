@@ -1,0 +1,66 @@
+// "Utwórz HTML": the gallery page of the current folder, and the patches applied to the page
+// just written (zoom off, title line, icon line).
+
+#include "app/main_window.h"
+
+#include "gallery/page_assembly.h"
+#include "platform/directory_list_box.h"
+#include "platform/edit.h"
+#include "platform/file_list_box.h"
+#include "platform/label.h"
+#include "platform/system_services.h"
+#include "platform/toggle_switch.h"
+#include "templates/template_files.h"
+
+void TForm1::Button1Click(QObject*) {
+    if (!FileExists(HeaderTemplatePath) || !FileExists(FooterTemplatePath)) {
+        ShowMessageBox(QStringLiteral("Błąd plików z danymi"),
+                       QStringLiteral("Brakuje plików pixtoma3p.dat i lub pixtoma3k.dat. Plik "
+                                      "HTML nie zostanie zapisany. Uzupełnij pliki !"),
+                       MB_ICONERROR);
+        return;
+    }
+    if (FileListBox1->Count() == 0)
+        return;
+    ImageCount = 0;
+    PagePath = JoinPath(DirectoryListBox1->Directory(), QString::fromUtf16(kPageFileName));
+
+    PageItem last;
+    ImageCount = AssemblePage(*HeaderTemplate, FileListBox1->Items(),
+                              ToggleSwitch3->State() == tssOn, *FooterTemplate, *PageLines, &last);
+    ItemId = last.id;
+    ItemName = last.name;
+    ItemExt = last.ext;
+    ItemTitle = last.title;
+
+    PageLines->SaveToFile(PagePath);
+    if (ToggleSwitch4->State() == tssOff)
+        SwitchZoomOff(PagePath);
+    if (!Edit4->Text().isEmpty())
+        SetPageTitleLine(PagePath);
+    if (!Edit5->Text().isEmpty())
+        SetPageIconLine(PagePath);
+    Label1->SetCaption(QStringLiteral("Ilość plików obrazów: ") + IntToText(ImageCount));
+    InfoBeep();
+}
+
+void TForm1::PatchPageFile(const QString& path, const PatchRules& rules) {
+    ::PatchPageFile(path, rules, *WorkLines, *PatchedLines,
+                    [this] { m_services.ProcessMessages(); });
+    // Nothing reads the working copies after a patch; letting them go keeps a page of
+    // 100,000 pictures from being held three times over.
+    WorkLines->Clear();
+    PatchedLines->Clear();
+}
+
+void TForm1::SwitchZoomOff(const QString& path) {
+    PatchPageFile(path, ZoomOffRules());
+}
+
+void TForm1::SetPageTitleLine(const QString& path) {
+    PatchPageFile(path, TitleLineRules([this] { return Edit4->Text(); }));
+}
+
+void TForm1::SetPageIconLine(const QString& path) {
+    PatchPageFile(path, IconLineRules([this] { return Edit5->Text(); }));
+}

@@ -1,0 +1,174 @@
+#include "platform/button.h"
+#include "platform/edit.h"
+#include "platform/file_list_box.h"
+#include "platform/label.h"
+#include "platform/toggle_switch.h"
+#include "window_fixture.h"
+
+#include <QtTest>
+
+namespace {
+
+const QByteArray kGateText =
+    "Brakuje plik\xC3\xB3w pixtoma3p.dat i lub pixtoma3k.dat. Plik HTML nie zostanie zapisany. "
+    "Uzupe\xC5\x82nij pliki !";
+
+QByteArray Page(const QByteArray& header, const QByteArray& images, int count, const QByteArray& footer) {
+    return header + "\r\n" + images + "\r\n<br><br><div class=\"cpile\"><a href=\"javascript:scroll(0,0);\" "
+           "class=\"pile\">Plik\xC3\xB3w obraz\xC3\xB3w: " + QByteArray::number(count) +
+           " (naci\xC5\x9Bnij aby przej\xC5\x9B\xC4\x87 do g\xC3\xB3ry)</a></div><br>\r\n\r\n" + footer;
+}
+
+QByteArray Img(int id, const QByteArray& src, const QByteArray& title) {
+    const QByteArray n = QByteArray::number(id);
+    return "<img onclick=\"PokazImg('myImg" + n + "')\" id=\"myImg" + n + "\" class=\"myImg\" src=\"" + src +
+           "\" title=\"" + title + "\">\r\n";
+}
+
+void Press(QWidget* button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestPageCommand : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void writesThePageOfTheCurrentFolder() {
+        WindowFixture fixture;
+        for (const char* name : {"b.PNG", "a.jpg", "notes.txt", "Źdźbło 2.jpeg", "Źdźbło 10.jpeg"})
+            fixture.pictures.Write(QString::fromUtf8(name), "x");
+        TForm1& w = fixture.Open();
+        Press(w.Button1);
+        const QByteArray images = Img(0, "a.jpg", "a") + Img(1, "b.PNG", "b") +
+                                  Img(3, "\xC5\xB9" "d\xC5\xBA" "b\xC5\x82o 2.jpeg", "\xC5\xB9" "d\xC5\xBA" "b\xC5\x82o 2") +
+                                  Img(4, "\xC5\xB9" "d\xC5\xBA" "b\xC5\x82o 10.jpeg", "\xC5\xB9" "d\xC5\xBA" "b\xC5\x82o 10");
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(kHeader, images, 4, kFooter.mid(0)));
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 4"_s);
+        QCOMPARE(w.ImageCount, 4);
+        QCOMPARE(w.PagePath, QDir(fixture.pictures.Path()).filePath(u"pixtoma.html"_s));
+        QCOMPARE(w.ItemName, u"Źdźbło 10.jpeg"_s);
+        QCOMPARE(w.ItemId, u"myImg4"_s);
+        QCOMPARE(fixture.services.beeps, QList<unsigned>{MB_ICONINFORMATION});
+        QVERIFY(fixture.services.boxes.isEmpty());
+        QVERIFY(fixture.services.errors.isEmpty());
+        // No patch was asked for, so nothing pumped the queue.
+        QCOMPARE(fixture.services.pumps, 0);
+    }
+
+    void patchesZoomTitleAndIconInThatOrder() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        TForm1& w = fixture.Open();
+        w.ToggleSwitch3->SetState(tssOff);
+        w.ToggleSwitch4->SetState(tssOff);
+        w.Edit4->SetText(u"Wakacje & <lato>"_s);
+        w.Edit5->SetText(u"ikona.ico"_s);
+        Press(w.Button1);
+        QByteArray header = kHeader;
+        header.replace("<title>Galeria</title>", "<title>Wakacje & <lato></title>");
+        header.replace("href=\"data:,\"", "href=\"ikona.ico\"");
+        QByteArray footer = kFooter;
+        footer.replace("<script> <!-- Zoom -->", "<!-- <script>  Zoom Wy\xC5\x82\xC4\x85" "czony");
+        footer.replace("</script> <!-- Zoom -->", "</script>  Zoom Wy\xC5\x82\xC4\x85" "czony -->");
+        const QByteArray images = "<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"a.jpg\">\r\n";
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(header, images, 1, footer));
+        QCOMPARE(fixture.services.pumps, 3);
+        // The page as assembled, before any patch.
+        QCOMPARE(w.PageLines->ToFileBytes(), Page(kHeader, images, 1, kFooter));
+    }
+
+    void missingTemplateStopsWithTheErrorBox_data() {
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<bool>("footer");
+        QTest::newRow("header missing") << false << true;
+        QTest::newRow("footer missing") << true << false;
+    }
+    void missingTemplateStopsWithTheErrorBox() {
+        QFETCH(bool, header);
+        QFETCH(bool, footer);
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        TForm1& w = fixture.Open();
+        QFile::remove(header ? w.FooterTemplatePath : w.HeaderTemplatePath);
+        Q_UNUSED(footer);
+        Press(w.Button1);
+        QCOMPARE(fixture.services.boxes.size(), 1);
+        QCOMPARE(fixture.services.boxes[0].caption, u"Błąd plików z danymi"_s);
+        QCOMPARE(fixture.services.boxes[0].text, QString::fromUtf8(kGateText));
+        QCOMPARE(fixture.services.boxes[0].flags, 0x10u);
+        QVERIFY(!QFile::exists(fixture.pictures.FilePath(u"pixtoma.html"_s)));
+        QVERIFY(fixture.services.beeps.isEmpty());
+        QCOMPARE(w.PagePath, QString());
+    }
+
+    void emptyFolderDoesNothing() {
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        Press(w.Button1);
+        QVERIFY(!QFile::exists(fixture.pictures.FilePath(u"pixtoma.html"_s)));
+        QVERIFY(fixture.services.boxes.isEmpty() && fixture.services.beeps.isEmpty());
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 0"_s);
+    }
+
+    // Templates that appear after start pass the gate; the page is built from the (empty)
+    // lists in memory.
+    void templatesAddedAfterStartAreNotRead() {
+        WindowFixture fixture(false, false);
+        fixture.pictures.Write(u"a.bmp"_s, "x");
+        TForm1& w = fixture.Open();
+        fixture.program.Write(u"pixtoma3p.dat"_s, kHeader);
+        fixture.program.Write(u"pixtoma3k.dat"_s, kFooter);
+        Press(w.Button1);
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), "\xEF\xBB\xBF" + Page(QByteArray(), Img(0, "a.bmp", "a"), 1, QByteArray()));
+    }
+
+    // A page that cannot be written: the error box, no page and nothing half-written, no new
+    // count, no beep; the window goes on working.
+    void unwritablePageIsReportedAndNothingIsLeftBehind() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        TForm1& w = fixture.Open();
+        QVERIFY(QDir(fixture.pictures.Path()).mkdir(u"pixtoma.html"_s));
+        Press(w.Button1);
+        QCOMPARE(fixture.services.errors.size(), 1);
+        QVERIFY(fixture.services.errors[0].contains(u"pixtoma.html"_s));
+        QVERIFY(QFileInfo(fixture.pictures.FilePath(u"pixtoma.html"_s)).isDir());
+        QCOMPARE(QDir(fixture.pictures.Path()).entryList(QDir::Files), QStringList{u"a.jpg"_s});
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 0"_s);
+        QVERIFY(fixture.services.beeps.isEmpty());
+        QVERIFY(QDir(fixture.pictures.Path()).rmdir(u"pixtoma.html"_s));
+        Press(w.Button1);
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
+    }
+
+    // The queue is let run at the start of each patch; a page removed then is no error.
+    void pageGoneDuringAPatchIsLeftAlone() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        TForm1& w = fixture.Open();
+        w.ToggleSwitch4->SetState(tssOff);
+        w.Edit4->SetText(u"Lato"_s);
+        fixture.services.onPump = [&] { QFile::remove(fixture.pictures.FilePath(u"pixtoma.html"_s)); };
+        Press(w.Button1);
+        QCOMPARE(fixture.services.pumps, 2);
+        QVERIFY(fixture.services.errors.isEmpty());
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
+        QCOMPARE(fixture.services.beeps.size(), 1);
+    }
+
+    // The title field is read when the title line is written, after the queue has run.
+    void patchReadsTheFieldWhenTheLineMatches() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        TForm1& w = fixture.Open();
+        w.Edit4->SetText(u"Przed"_s);
+        fixture.services.onPump = [&] { w.Edit4->SetText(u"Po"_s); };
+        Press(w.Button1);
+        QVERIFY(fixture.pictures.Read(u"pixtoma.html"_s).contains("\r\n<title>Po</title>\r\n"));
+    }
+};
+
+QTEST_MAIN(TestPageCommand)
+#include "tst_page_command.moc"
