@@ -67,14 +67,14 @@ function encodeBmp(width, height, rgba) {
   return file;
 }
 
-// specs: [{ name, width, height, look: 'scene' | 'solid', hue }]; the type follows the name's
+// pictures: [{ name, width, height, look: 'scene' | 'solid', hue }]; the type follows the name's
 // extension. Returns a Map from name to file bytes.
-export async function renderPictures(browser, specs) {
+export async function renderPictures(browser, pictures) {
   const page = await browser.newPage();
   try {
     const files = new Map();
-    for (const spec of specs) {
-      const ext = path.extname(spec.name).toLowerCase();
+    for (const picture of pictures) {
+      const ext = path.extname(picture.name).toLowerCase();
       const type = ext === '.png' ? 'png' : ext === '.bmp' ? 'bmp' : 'jpeg';
       const drawn = await page.evaluate(
         ({ width, height, look, hue, type, solid }) => {
@@ -110,12 +110,12 @@ export async function renderPictures(browser, specs) {
           if (type === 'bmp') return Array.from(g.getImageData(0, 0, width, height).data);
           return canvas.toDataURL(`image/${type}`, 0.92);
         },
-        { ...spec, hue: spec.hue ?? 200, type, solid: SOLID },
+        { ...picture, hue: picture.hue ?? 200, type, solid: SOLID },
       );
       files.set(
-        spec.name,
+        picture.name,
         type === 'bmp'
-          ? encodeBmp(spec.width, spec.height, drawn)
+          ? encodeBmp(picture.width, picture.height, drawn)
           : Buffer.from(drawn.slice(drawn.indexOf(',') + 1), 'base64'),
       );
     }

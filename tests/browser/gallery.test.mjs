@@ -138,6 +138,11 @@ describe('the written page', () => {
       }
       const countLine = await page.locator('.cpile').innerText();
       assert.equal(Number(/(\d+)/.exec(countLine)[1]), shown.length);
+      // The count line, at the bottom, leads back to the top.
+      await page.locator('a.pile').scrollIntoViewIfNeeded();
+      assert.ok(await page.evaluate(() => window.scrollY) > 0);
+      await page.locator('a.pile').click();
+      await page.waitForFunction(() => window.scrollY === 0);
       assert.equal(await page.evaluate(() => document.documentElement.lang), 'pl');
     });
   });
@@ -167,9 +172,9 @@ describe('the written page', () => {
       );
     for (const [scheme, background, text] of [['light', (l) => l > 0.85, (l) => l < 0.3], ['dark', (l) => l < 0.15, (l) => l > 0.75]]) {
       await withGallery(folder, { colorScheme: scheme }, async (page) => {
-        const page_ = await luminance(page, 'html', 'backgroundColor');
+        const ground = await luminance(page, 'html', 'backgroundColor');
         const heading = await luminance(page, 'h1', 'color');
-        assert.ok(background(page_), `${scheme}: page background luminance ${page_}`);
+        assert.ok(background(ground), `${scheme}: page background luminance ${ground}`);
         assert.ok(text(heading), `${scheme}: heading luminance ${heading}`);
       });
     }
@@ -385,17 +390,17 @@ describe('zoom switched off', () => {
         await page.keyboard.press('Enter');
       }
       assert.equal(await page.getByRole('dialog').count(), 0);
-      const page_ = await page.evaluate(() => {
+      const found = await page.evaluate(() => {
         const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_COMMENT);
         const comments = [];
         while (walker.nextNode()) comments.push(walker.currentNode.data.trim());
         return { comments, text: document.body.innerText };
       });
-      const zoom = page_.comments.filter((c) => c.includes('Zoom Wyłączony'));
+      const zoom = found.comments.filter((c) => c.includes('Zoom Wyłączony'));
       assert.equal(zoom.length, 1, 'the zoom block is a single comment');
       assert.ok(zoom[0].startsWith('<script>  Zoom Wyłączony'));
       assert.ok(zoom[0].endsWith('</script>  Zoom Wyłączony'), 'the comment runs to the closing marker');
-      assert.doesNotMatch(page_.text, /PokazImg|function|Zoom/);
+      assert.doesNotMatch(found.text, /PokazImg|function|Zoom/);
     });
   });
 });
@@ -504,7 +509,7 @@ describe('layouts', () => {
           },
           [shot.toString('base64'), SOLID],
         );
-        const picture = byName.get(name) ?? LAYOUT_PICTURES.find((p) => p.name === name);
+        const picture = LAYOUT_PICTURES.find((p) => p.name === name);
         const ratio = drawn.width / drawn.height;
         const expected = picture.width / picture.height;
         assert.ok(Math.abs(ratio - expected) / expected < 0.05, `${name}: drawn ${drawn.width}x${drawn.height}`);
