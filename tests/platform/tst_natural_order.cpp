@@ -1,0 +1,175 @@
+#include "browse/folder_listing.h"
+#include "browse/natural_order.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <random>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+class TestNaturalOrder : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+
+    void compare_data();
+    void compare();
+    void sortIsTheSameInEveryLocale_data();
+    void sortIsTheSameInEveryLocale();
+    void sortGivesOneOrderWhateverTheInput();
+
+    void listsFilesOnly();
+    void listsSubfoldersOnly();
+    void missingFolderListsNothing();
+};
+
+void TestNaturalOrder::compare_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("numbers by value") << u"IMG_2.jpg"_s << u"IMG_10.jpg"_s << -1;
+    QTest::newRow("numbers after a space") << u"x 9"_s << u"x 10"_s << -1;
+    QTest::newRow("several numbers") << u"v1.10.2"_s << u"v1.9.30"_s << 1;
+    QTest::newRow("case ignored") << u"a.jpg"_s << u"B.jpg"_s << -1;
+    QTest::newRow("case ignored beside numbers") << u"img_10.jpg"_s << u"IMG_9.jpg"_s << 1;
+    QTest::newRow("non-ASCII case ignored") << u"\u00e9t\u00e9 2"_s << u"\u00c9T\u00c9 10"_s << -1;
+    QTest::newRow("prefix first") << u"photo"_s << u"photo1"_s << -1;
+    QTest::newRow("dot before digit") << u"a.jpg"_s << u"a1.jpg"_s << -1;
+    QTest::newRow("digit before letter") << u"a1"_s << u"ab"_s << -1;
+    QTest::newRow("numbers longer than 64 bits")
+        << u"n99999999999999999999999"_s << u"n100000000000000000000000"_s << -1;
+    QTest::newRow("long numbers equal up to the last digit")
+        << u"n123456789012345678901234567890"_s << u"n123456789012345678901234567891"_s << -1;
+    QTest::newRow("leading zeros do not change the value") << u"IMG_0010"_s << u"IMG_9"_s << 1;
+    QTest::newRow("later text decides before leading zeros") << u"x01b"_s << u"x1a"_s << 1;
+    QTest::newRow("fewer leading zeros first when all else is equal") << u"007"_s << u"7"_s << 1;
+    QTest::newRow("first leading-zero difference decides") << u"1-02"_s << u"01-2"_s << -1;
+    QTest::newRow("zero itself") << u"0"_s << u"00"_s << -1;
+    QTest::newRow("case decides last, capitals first") << u"a"_s << u"A"_s << 1;
+    QTest::newRow("case decides after leading zeros") << u"A01"_s << u"a1"_s << 1;
+    QTest::newRow("only ASCII digits are numbers") << u"x\u0663"_s << u"x10"_s << 1;
+    QTest::newRow("equal") << u"IMG_0001.JPG"_s << u"IMG_0001.JPG"_s << 0;
+    QTest::newRow("empty") << QString() << u"a"_s << -1;
+}
+
+void TestNaturalOrder::compare() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, expected);
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    QCOMPARE(sign(NaturalCompare(a, b)), expected);
+    QCOMPARE(sign(NaturalCompare(b, a)), -expected);
+}
+
+void TestNaturalOrder::sortIsTheSameInEveryLocale_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::newRow("C") << QLocale::c();
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland);
+    QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden);
+}
+
+void TestNaturalOrder::sortIsTheSameInEveryLocale() {
+    QFETCH(QLocale, locale);
+    QLocale::setDefault(locale);
+    QStringList names = {u"IMG_10.jpg"_s, u"b.jpg"_s,     u"img_2.jpg"_s, u"x 10"_s,
+                         u"A.jpg"_s,      u"x 9"_s,       u"IMG_1.jpg"_s, u"\u00e4.jpg"_s,
+                         u"z.jpg"_s,      u"IMG_02.jpg"_s};
+    SortNatural(names);
+    const QStringList expected = {u"A.jpg"_s,      u"b.jpg"_s,      u"IMG_1.jpg"_s, u"img_2.jpg"_s,
+                                  u"IMG_02.jpg"_s, u"IMG_10.jpg"_s, u"x 9"_s,       u"x 10"_s,
+                                  u"z.jpg"_s,      u"\u00e4.jpg"_s};
+    QCOMPARE(names, expected);
+}
+
+void TestNaturalOrder::sortGivesOneOrderWhateverTheInput() {
+    // Names that look alike to the eye (case, leading zeros, numbers of any size): the sort
+    // must agree with NaturalCompare and must not depend on the order they came in.
+    QStringList names;
+    std::mt19937 random(20240601);
+    const QString stems[] = {u"img"_s, u"IMG"_s, u"Img"_s, u"img "_s, u"\u00e9t\u00e9"_s};
+    for (int i = 0; i < 600; ++i) {
+        const QString& stem = stems[random() % std::size(stems)];
+        const QString number = QString::number(random() % 40);
+        const QString zeros(int(random() % 3), u'0');
+        names.append(stem + zeros + number + (random() % 2 ? u".jpg"_s : u".JPG"_s));
+    }
+    names.append(u"img99999999999999999999999999.jpg"_s);
+    names.removeDuplicates();
+
+    QStringList first = names;
+    SortNatural(first);
+    for (qsizetype i = 1; i < first.size(); ++i) {
+        if (NaturalCompare(first[i - 1], first[i]) >= 0)
+            QFAIL(qPrintable(u"out of order: \"%1\" before \"%2\""_s.arg(first[i - 1], first[i])));
+    }
+    for (int round = 0; round < 5; ++round) {
+        std::shuffle(names.begin(), names.end(), random);
+        QStringList again = names;
+        SortNatural(again);
+        QCOMPARE(again, first);
+    }
+}
+
+void TestNaturalOrder::listsFilesOnly() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QDir dir(folder.path());
+    for (const QString& name : {u"IMG_10.jpg"_s, u"img_2.jpg"_s, u"a.txt"_s, u".hidden.jpg"_s}) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(dir.mkdir(u"subfolder"_s));
+    QVERIFY(dir.mkdir(u".hidden folder"_s));
+    QStringList expected = {u"a.txt"_s, u"img_2.jpg"_s, u"IMG_10.jpg"_s};
+#ifdef Q_OS_UNIX
+    // A broken link and a pipe are still entries a user sees in the folder; a link to a
+    // folder is a folder.
+    QVERIFY(QFile::link(dir.filePath(u"gone.jpg"_s), dir.filePath(u"broken link"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"a.txt"_s), dir.filePath(u"link to file"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"subfolder"_s), dir.filePath(u"link to folder"_s)));
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600), 0);
+    expected = {u"a.txt"_s,      u"broken link"_s,  u"img_2.jpg"_s,
+                u"IMG_10.jpg"_s, u"link to file"_s, u"pipe"_s};
+#endif
+    QCOMPARE(ListFolderFiles(folder.path()), expected);
+}
+
+void TestNaturalOrder::listsSubfoldersOnly() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QDir dir(folder.path());
+    for (const QString& name : {u"b10"_s, u"B9"_s, u"a"_s, u".git"_s})
+        QVERIFY(dir.mkdir(name));
+    QFile file(dir.filePath(u"file"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QStringList expected = {u"a"_s, u"B9"_s, u"b10"_s};
+#ifdef Q_OS_UNIX
+    QVERIFY(QFile::link(dir.filePath(u"a"_s), dir.filePath(u"c link"_s)));
+    QVERIFY(QFile::link(dir.filePath(u"gone"_s), dir.filePath(u"d broken"_s)));
+    expected.append(u"c link"_s);
+#endif
+    QCOMPARE(ListSubfolders(folder.path()), expected);
+}
+
+void TestNaturalOrder::missingFolderListsNothing() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString missing = QDir(folder.path()).filePath(u"not here"_s);
+    QVERIFY(ListFolderFiles(missing).isEmpty());
+    QVERIFY(ListSubfolders(missing).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestNaturalOrder)
+#include "tst_natural_order.moc"
