@@ -1,0 +1,154 @@
+#include "platform/directory_list_box.h"
+
+#include "browse/folder_listing.h"
+#include "platform/file_list_box.h"
+#include "platform/list_row_delegate.h"
+#include "templates/error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int PathRole = Qt::UserRole + 2;
+
+// The absolute, cleaned form of `path`: no ".", "..", doubled or trailing separators.
+QString CleanAbsolute(const QString& path) {
+    QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // cleanPath keeps ".." that climb above the root, where the system simply stays.
+    qsizetype rootLength = 0;
+    if (clean.startsWith(u'/'))
+        rootLength = 1;
+    else if (clean.size() >= 3 && clean[1] == u':' && clean[2] == u'/')
+        rootLength = 3;
+    if (rootLength == 0)
+        return clean;
+    for (;;) {
+        const QStringView rest = QStringView(clean).sliced(rootLength);
+        if (rest == u"..")
+            clean.truncate(rootLength);
+        else if (rest.startsWith(u"../"))
+            clean.remove(rootLength, 3);
+        else
+            break;
+    }
+    return clean;
+}
+
+// The folders from the root down to `cleanPath`, both ends included.
+QStringList FolderChain(const QString& cleanPath) {
+    QStringList chain;
+    QString folder = cleanPath;
+    for (;;) {
+        chain.prepend(folder);
+        if (QDir(folder).isRoot())
+            break;
+        const QString parent = QFileInfo(folder).path();
+        if (parent.isEmpty() || parent == folder)
+            break;
+        folder = parent;
+    }
+    return chain;
+}
+
+} // namespace
+
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    setItemDelegate(new ListRowDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    const QString start = QDir::cleanPath(QDir::currentPath());
+    m_directory = QDir::toNativeSeparators(start);
+    Fill();
+}
+
+void TDirectoryListBox::SetDirectory(const QString& path) {
+    if (path == m_directory)
+        return;
+    const QFileInfo target(path);
+    if (!target.isDir())
+        throw PixtomaError(u"The folder \"%1\" does not exist."_s.arg(path));
+    MoveTo(CleanAbsolute(path));
+}
+
+void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
+    m_fileList = fileList;
+    if (m_fileList)
+        m_fileList->SetDirectory(m_directory);
+}
+
+void TDirectoryListBox::MoveTo(const QString& cleanPath) {
+    m_directory = QDir::toNativeSeparators(cleanPath);
+    // A folder the process may not enter is still shown (with what can be read of it); the
+    // relative paths of the program then keep their old base, which is the best left to do.
+    QDir::setCurrent(cleanPath);
+    Fill();
+    if (m_fileList)
+        m_fileList->SetDirectory(m_directory);
+    Q_EMIT DirectoryShown(m_directory);
+    Q_EMIT Change();
+}
+
+void TDirectoryListBox::Fill() {
+    clear();
+    const QString current = QDir::fromNativeSeparators(m_directory);
+    const QStringList chain = FolderChain(current);
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this);
+
+    auto addEntry = [this](const QIcon& icon, const QString& text, const QString& path, int level) {
+        auto* entry = new QListWidgetItem(icon, text, this);
+        entry->setData(PathRole, path);
+        entry->setData(ListRowDelegate::IndentRole, level);
+        entry->setToolTip(path);
+    };
+    for (qsizetype level = 0; level < chain.size(); ++level) {
+        const QString& folder = chain[level];
+        const QString native = QDir::toNativeSeparators(folder);
+        addEntry(openIcon, level == 0 ? native : QFileInfo(folder).fileName(), native, int(level));
+    }
+    const QDir here(current);
+    const int subLevel = int(chain.size());
+    for (const QString& name : ListSubfolders(current))
+        addEntry(closedIcon, name, QDir::toNativeSeparators(here.filePath(name)), subLevel);
+
+    setCurrentRow(int(chain.size()) - 1);
+}
+
+void TDirectoryListBox::OpenEntry(const QListWidgetItem* entry) {
+    const QString path = entry->data(PathRole).toString();
+    try {
+        SetDirectory(path);
+    } catch (const PixtomaError&) {
+        // The folder went away since the list was filled: show what is there now.
+        Fill();
+    }
+}
+
+void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        if (const QListWidgetItem* entry = itemAt(event->position().toPoint())) {
+            event->accept();
+            OpenEntry(entry);
+            return;
+        }
+    }
+    QListWidget::mouseDoubleClickEvent(event);
+}
+
+void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (const QListWidgetItem* entry = currentItem()) {
+            event->accept();
+            OpenEntry(entry);
+            return;
+        }
+    }
+    QListWidget::keyPressEvent(event);
+}

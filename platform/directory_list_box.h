@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QListWidget>
+#include <QPointer>
+#include <QString>
+
+class TFileListBox;
+
+// The folder browser: the chain of folders from the root down to the current one, each one
+// step further in, then the current folder's subfolders one step further still. Opening an
+// entry (double-click, or Enter on the selected one) moves there.
+class TDirectoryListBox : public QListWidget {
+    Q_OBJECT
+
+public:
+    // Starts at the process's current folder, without raising Change.
+    explicit TDirectoryListBox(QWidget* parent);
+
+    // The current folder in native form; a root keeps its separator ("/", "C:\").
+    QString Directory() const { return m_directory; }
+    // Moves to the folder named by `path` (relative to the process's current folder when not
+    // absolute), makes it the process's current folder, refreshes the linked file list and
+    // raises Change before returning. Text equal to Directory() does nothing; the same folder
+    // written another way is a move. Throws PixtomaError when `path` is not an existing folder.
+    void SetDirectory(const QString& path);
+
+    // The file list that shows the files of the current folder; it follows every move.
+    void SetFileList(TFileListBox* fileList);
+
+Q_SIGNALS:
+    // After every move, whoever caused it.
+    void Change();
+    // After every move, before Change, with the new Directory(); the drive box follows it.
+    void DirectoryShown(const QString& directory);
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void MoveTo(const QString& cleanPath);
+    void Fill();
+    void OpenEntry(const QListWidgetItem* entry);
+
+    QString m_directory;
+    QPointer<TFileListBox> m_fileList;
+};
