@@ -8,6 +8,7 @@
 // --layout rewrites the header's picture-box lines in memory first, as "Zapisz" would have
 // rewritten the header file. Prints the number of pictures on the page.
 
+#include "browse/folder_listing.h"
 #include "gallery/page_assembly.h"
 #include "gallery/page_patch.h"
 #include "templates/error.h"
@@ -17,10 +18,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QTextStream>
-
-#include <cstdio>
 
 namespace {
 
@@ -110,11 +108,12 @@ Options ReadOptions(const QCoreApplication& app) {
     return options;
 }
 
-// The folder's files as the window's file list holds them.
+// The folder's files as the window's file list holds them. The listing itself treats a
+// folder it cannot read as empty; here a wrong path is a mistake worth saying.
 QStringList FolderFiles(const QString& folder) {
     if (!FolderExists(folder))
         throw PixtomaError(QStringLiteral("No folder at \"%1\"").arg(folder));
-    return QDir(folder).entryList(QDir::Files | QDir::System, QDir::Name);
+    return ListFolderFiles(folder);
 }
 
 int MakeGallery(const Options& options) {
