@@ -189,6 +189,14 @@ void TForm1::BuildControls() {
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetFilter(QStringLiteral("Pliki ikon|*.ico"));
 
+    // The layout was drawn for Tahoma; a wider face standing in for it must not clip a
+    // switch's caption, so a switch grows to the right into the free space beside it.
+    for (TToggleSwitch* toggle :
+         {ToggleSwitch1, ToggleSwitch2, ToggleSwitch3, ToggleSwitch4, ToggleSwitch5}) {
+        if (toggle->sizeHint().width() > toggle->width())
+            toggle->resize(toggle->sizeHint().width(), toggle->height());
+    }
+
     // Keyboard order, from the folder tree round to "Wczytaj poprzednie".
     const QList<QWidget*> tabOrder = {
         DirectoryListBox1, FileListBox1,  DriveComboBox1, Edit1,         Button1,

@@ -34,6 +34,5 @@ PageSettings FindPageSettings(const LineList& page) {
 }
 
 bool IsPreviewOnlyExt(QStringView ext) {
-    const QString lower = LowerAsciiLetters(ext);
-    return lower == u".gif" || lower == u".ico";
+    return EqualsLowerAscii(ext, u".gif") || EqualsLowerAscii(ext, u".ico");
 }

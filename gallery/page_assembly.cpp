@@ -5,12 +5,22 @@
 
 #include <QStringList>
 
+#include <array>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Characters that mean something to an address or to markup where a file name lands.
-bool NeedsEncoding(char16_t c) {
+// Characters that mean something to an address or to markup where a file name lands. All are
+// ASCII, so each is one UTF-8 byte.
+constexpr bool NeedsEncoding(char16_t c) {
     switch (c) {
     case u'"':
     case u'<':
@@ -27,28 +37,166 @@ bool NeedsEncoding(char16_t c) {
     }
 }
 
+// The same for ASCII as a table, for the loop that runs over every name of a folder.
+constexpr std::array<bool, 128> kNeedsEncoding = [] {
+    std::array<bool, 128> table{};
+    for (char16_t c = 0; c < 128; ++c)
+        table[c] = NeedsEncoding(c);
+    return table;
+}();
+
+// Copies the leading characters of [from, end) that are ASCII and need no encoding, eight at
+// a time, as bytes to `out`; returns how many it copied. Names are mostly such characters,
+// and the page writes every name of the folder.
+qsizetype CopyPlainAscii(const char16_t* from, const char16_t* end, char* out) {
+    const char16_t* at = from;
+#if defined(__SSE2__)
+    // Compared as signed numbers, everything from U+0080 up is either above "~" or, from
+    // U+8000, below the blank.
+    const __m128i blank = _mm_set1_epi16(0x20);
+    const __m128i tilde = _mm_set1_epi16(0x7E);
+    const __m128i quote = _mm_set1_epi16('"'), less = _mm_set1_epi16('<');
+    const __m128i greater = _mm_set1_epi16('>'), amp = _mm_set1_epi16('&');
+    const __m128i hash = _mm_set1_epi16('#'), percent = _mm_set1_epi16('%');
+    const __m128i question = _mm_set1_epi16('?'), colon = _mm_set1_epi16(':');
+    const __m128i backslash = _mm_set1_epi16('\\');
+    // Non-zero when one of the eight characters is not plain ASCII.
+    auto special = [&](__m128i v) {
+        __m128i bad = _mm_or_si128(_mm_cmplt_epi16(v, blank), _mm_cmpgt_epi16(v, tilde));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, less)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, greater), _mm_cmpeq_epi16(v, amp)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, hash), _mm_cmpeq_epi16(v, percent)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, colon)));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, backslash));
+        return _mm_movemask_epi8(bad);
+    };
+    auto load = [](const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto store = [&](const char16_t* p, __m128i v) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (p - from)), _mm_packus_epi16(v, v));
+    };
+    while (end - at >= 8) {
+        const __m128i v = load(at);
+        if (special(v))
+            break;
+        store(at, v);
+        at += 8;
+    }
+    // The last few characters: one more block that overlaps what is already copied.
+    if (at < end && end - at < 8 && end - from >= 8) {
+        const __m128i v = load(end - 8);
+        if (!special(v)) {
+            store(end - 8, v);
+            return end - from;
+        }
+    }
+#endif
+    while (at < end && *at < 0x80 && !kNeedsEncoding[*at]) {
+        out[at - from] = char(*at);
+        ++at;
+    }
+    return at - from;
+}
+
+// Writes `text` as UTF-8 at `out`, with each character that NeedsEncoding written by
+// `encode` instead; returns the end. A lone surrogate becomes U+FFFD, as in any UTF-8 text
+// this program writes. Room for 9 bytes per character (a "%XX" or "&#127;" never needs
+// more) must be there.
 template <typename EncodeChar>
-QString EncodeWith(const QString& text, EncodeChar&& encode) {
-    qsizetype i = 0;
-    while (i < text.size() && !NeedsEncoding(text.at(i).unicode()))
-        ++i;
-    if (i == text.size())
-        return text; // the common case: nothing to change, no copy
-    QString out = text.left(i);
-    for (; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (NeedsEncoding(c))
-            encode(out, c);
-        else
-            out += QChar(c);
+char* WriteEncoded(char* out, QStringView text, EncodeChar&& encode) {
+    const char16_t* chars = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const qsizetype plain = CopyPlainAscii(chars + i, chars + size, out);
+        out += plain;
+        i += plain;
+        if (i == size)
+            break;
+        char32_t c = chars[i];
+        if (c < 0x80) {
+            out = encode(out, char(c));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            const bool pair = c < 0xDC00 && i + 1 < size && chars[i + 1] >= 0xDC00 &&
+                              chars[i + 1] <= 0xDFFF;
+            c = pair ? 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00) : 0xFFFD;
+        }
+        if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            *out++ = char(0xF0 | (c >> 18));
+            *out++ = char(0x80 | ((c >> 12) & 0x3F));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        }
+        *out++ = char(0x80 | (c & 0x3F));
     }
     return out;
+}
+
+char* WriteLiteral(char* out, std::string_view literal) {
+    std::memcpy(out, literal.data(), literal.size());
+    return out + literal.size();
+}
+
+char* WriteSrcValue(char* out, QStringView name) {
+    return WriteEncoded(out, name, [](char* to, char c) {
+        static constexpr char kHex[] = "0123456789ABCDEF";
+        *to++ = '%';
+        *to++ = kHex[(c >> 4) & 0xF];
+        *to++ = kHex[c & 0xF];
+        return to;
+    });
+}
+
+char* WriteAttributeValue(char* out, QStringView text) {
+    return WriteEncoded(out, text, [](char* to, char c) {
+        switch (c) {
+        case '"':
+            return WriteLiteral(to, "&quot;");
+        case '<':
+            return WriteLiteral(to, "&lt;");
+        case '>':
+            return WriteLiteral(to, "&gt;");
+        case '&':
+            return WriteLiteral(to, "&amp;");
+        default:
+            to = WriteLiteral(to, "&#");
+            to = std::to_chars(to, to + 4, int(c)).ptr;
+            *to++ = ';';
+            return to;
+        }
+    });
+}
+
+// The most bytes WriteImageLine may write.
+qsizetype ImageLineRoom(std::string_view id, QStringView name, QStringView title) {
+    return 80 + 2 * qsizetype(id.size()) + 9 * (name.size() + title.size());
+}
+
+// The image line, written straight into the page's UTF-8: a page of 100,000 pictures makes
+// this line 100,000 times.
+char* WriteImageLine(char* at, std::string_view id, QStringView name, QStringView title,
+                     bool withTitle) {
+    at = WriteLiteral(at, "<img onclick=\"PokazImg('");
+    at = WriteLiteral(at, id);
+    at = WriteLiteral(at, "')\" id=\"");
+    at = WriteLiteral(at, id);
+    at = WriteLiteral(at, "\" class=\"myImg\" src=\"");
+    at = WriteSrcValue(at, name);
+    if (withTitle) {
+        at = WriteLiteral(at, "\" title=\"");
+        at = WriteAttributeValue(at, title);
+    }
+    return WriteLiteral(at, "\">");
 }
 
 } // namespace
 
 QString ItemId(qsizetype position) {
-    return QStringLiteral("myImg") + QString::number(position);
+    return u"myImg"_s + QString::number(position);
 }
 
 QString ItemTitle(const QString& name, const QString& ext) {
@@ -56,48 +204,29 @@ QString ItemTitle(const QString& name, const QString& ext) {
 }
 
 QString EncodeSrcValue(const QString& name) {
-    // Every character that needs encoding is ASCII, so it is its own single UTF-8 byte.
-    return EncodeWith(name, [](QString& out, char16_t c) {
-        out += u'%';
-        out += QString::number(c, 16).toUpper().rightJustified(2, u'0');
-    });
+    QByteArray out(9 * name.size(), Qt::Uninitialized);
+    out.resize(WriteSrcValue(out.data(), name) - out.constData());
+    return QString::fromUtf8(out);
 }
 
 QString EncodeAttributeValue(const QString& text) {
-    return EncodeWith(text, [](QString& out, char16_t c) {
-        switch (c) {
-        case u'"':
-            out += u"&quot;";
-            break;
-        case u'<':
-            out += u"&lt;";
-            break;
-        case u'>':
-            out += u"&gt;";
-            break;
-        case u'&':
-            out += u"&amp;";
-            break;
-        default:
-            out += u"&#"_s + QString::number(c) + u';';
-        }
-    });
+    QByteArray out(9 * text.size(), Qt::Uninitialized);
+    out.resize(WriteAttributeValue(out.data(), text) - out.constData());
+    return QString::fromUtf8(out);
 }
 
 QString ImageLine(const QString& id, const QString& name, const QString& title, bool withTitle) {
-    QString line = u"<img onclick=\"PokazImg('"_s + id + u"')\" id=\""_s + id +
-                   u"\" class=\"myImg\" src=\""_s + EncodeSrcValue(name);
-    if (withTitle)
-        line += u"\" title=\""_s + EncodeAttributeValue(title);
-    line += u"\">";
-    return line;
+    const QByteArray idBytes = id.toUtf8();
+    const std::string_view idView(idBytes.constData(), size_t(idBytes.size()));
+    QByteArray out(ImageLineRoom(idView, name, title), Qt::Uninitialized);
+    out.resize(WriteImageLine(out.data(), idView, name, title, withTitle) - out.constData());
+    return QString::fromUtf8(out);
 }
 
 QString CountLine(int imageCount) {
-    return QStringLiteral("<br><br><div class=\"cpile\"><a href=\"javascript:scroll(0,0);\" "
-                          "class=\"pile\">Plików obrazów: ") +
-           QString::number(imageCount) +
-           QStringLiteral(" (naciśnij aby przejść do góry)</a></div><br>");
+    return u"<br><br><div class=\"cpile\"><a href=\"javascript:scroll(0,0);\" "
+           u"class=\"pile\">Plików obrazów: "_s +
+           QString::number(imageCount) + u" (naciśnij aby przejść do góry)</a></div><br>"_s;
 }
 
 void AppendListLines(LineList& page, const LineList& lines) {
@@ -110,29 +239,36 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
     page.Clear();
     AppendListLines(page, header);
     page.Add(QString());
-    // About 110 bytes of markup per picture besides the name (twice with titles): reserving
-    // once keeps a page of 100,000 pictures from being copied as its buffer grows.
+    // About 100 bytes of markup per picture besides the name (twice with titles): room made
+    // once keeps the page's buffer from being copied as it grows.
     qsizetype estimate = 0;
     for (const QString& name : entries)
-        estimate += 128 + name.size() * (withTitles ? 6 : 3);
+        estimate += 112 + name.size() * (withTitles ? 6 : 3);
     page.ReserveText(estimate);
 
-    PageItem item;
+    char digits[24] = "myImg";
     for (qsizetype i = 0; i < entries.size(); ++i) {
-        item.id = ItemId(i);
-        item.name = entries.at(i);
-        item.ext = ItemExtension(item.name);
-        item.title = ItemTitle(item.name, item.ext);
-        if (IsPageImageExt(item.ext)) {
-            page.Add(ImageLine(item.id, item.name, item.title, withTitles));
-            ++imageCount;
-        }
+        const QString& name = entries.at(i);
+        const QStringView ext = ItemExtensionView(name);
+        if (!IsPageImageExt(ext))
+            continue;
+        const auto [end, error] = std::to_chars(digits + 5, digits + sizeof digits, i);
+        const std::string_view id(digits, size_t(end - digits));
+        const QStringView title = QStringView(name).chopped(ext.size());
+        page.AddUtf8(ImageLineRoom(id, name, title), [&](char* at) {
+            return WriteImageLine(at, id, name, title, withTitles);
+        });
+        ++imageCount;
     }
     page.Add(QString());
     page.Add(CountLine(imageCount));
     page.Add(QString());
     AppendListLines(page, footer);
-    if (last)
-        *last = item;
+    if (last && !entries.isEmpty()) {
+        last->id = ItemId(entries.size() - 1);
+        last->name = entries.last();
+        last->ext = ItemExtension(last->name);
+        last->title = ItemTitle(last->name, last->ext);
+    }
     return imageCount;
 }

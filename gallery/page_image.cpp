@@ -1,29 +1,37 @@
 #include "gallery/page_image.h"
 
-QString ItemExtension(QStringView name) {
+QStringView ItemExtensionView(QStringView name) {
     for (qsizetype i = name.size() - 1; i >= 0; --i) {
         const QChar c = name.at(i);
         if (c == u'.')
-            return name.mid(i).toString();
+            return name.sliced(i);
         if (c == u'\\' || c == u':')
             break;
     }
-    return QString();
+    return QStringView();
 }
 
-QString LowerAsciiLetters(QStringView text) {
-    QString lower = text.toString();
-    for (QChar& c : lower) {
+QString ItemExtension(QStringView name) {
+    return ItemExtensionView(name).toString();
+}
+
+bool EqualsLowerAscii(QStringView text, QStringView lower) {
+    if (text.size() != lower.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char16_t c = text.at(i).unicode();
         if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
+            c += u'a' - u'A';
+        if (c != lower.at(i).unicode())
+            return false;
     }
-    return lower;
+    return true;
 }
 
 bool IsPageImageExt(QStringView ext) {
-    const QString lower = LowerAsciiLetters(ext);
-    for (const char16_t* known : {u".bmp", u".jpg", u".jpeg", u".png"}) {
-        if (lower == QStringView(known))
+    static constexpr QStringView kPageImageExts[] = {u".bmp", u".jpg", u".jpeg", u".png"};
+    for (QStringView known : kPageImageExts) {
+        if (EqualsLowerAscii(ext, known))
             return true;
     }
     return false;

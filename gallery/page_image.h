@@ -7,10 +7,12 @@
 // name holds no dot, or when a "\" or ":" comes after the last dot. A name that is only an
 // extension (".png") is all extension.
 QString ItemExtension(QStringView name);
+QStringView ItemExtensionView(QStringView name);
 
 // True for the picture kinds that go into the page: .bmp, .jpg, .jpeg and .png, with the
 // letters A to Z compared without case and everything else exactly.
 bool IsPageImageExt(QStringView ext);
 
-// The extension lower-cased in A to Z only (other letters, Polish ones included, stay).
-QString LowerAsciiLetters(QStringView text);
+// True when `text` lower-cased in A to Z only (other letters, Polish ones included, stay as
+// they are) equals `lower`.
+bool EqualsLowerAscii(QStringView text, QStringView lower);

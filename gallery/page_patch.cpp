@@ -5,14 +5,13 @@
 #include "templates/template_files.h"
 
 void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patched) {
-    for (qsizetype i = 0; i < lines.Count(); ++i) {
-        patched.AddFrom(lines, i);
-        const qsizetype last = patched.Count() - 1;
+    // The copy shares every line with the page as read; only replaced lines get text of
+    // their own, so a page with a handful of marker lines is not copied at all.
+    patched = lines;
+    for (qsizetype i = 0; i < patched.Count(); ++i) {
         for (const PatchRule& rule : rules) {
-            if (patched.LineStartsWith(last, rule.marker)) {
-                patched.Delete(last);
-                patched.Add(rule.replacement());
-            }
+            if (patched.LineStartsWith(i, rule.marker))
+                patched.Replace(i, rule.replacement());
         }
     }
 }

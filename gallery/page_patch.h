@@ -17,8 +17,8 @@ struct PatchRule {
 };
 using PatchRules = std::vector<PatchRule>;
 
-// Copies `lines` into `patched` line by line; each line that a rule matches is replaced, and
-// the next rule is tested on the line as it then stands.
+// Makes `patched` a copy of `lines` in which each line that a rule matches is replaced; the
+// rules are tried in order, each on the line as the rule before it left it.
 void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patched);
 
 // Re-reads the page at `path` into `work`, patches it into `patched` and saves that over the

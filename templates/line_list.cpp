@@ -9,18 +9,16 @@
 #include <QUtf8StringView>
 
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
 
 namespace {
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 constexpr qsizetype kBomSize = 3;
-
-qint32 CheckedLength(qsizetype length) {
-    if (length > std::numeric_limits<qint32>::max() - 2)
-        throw PixtomaError(QStringLiteral("Wiersz tekstu jest zbyt długi."));
-    return static_cast<qint32>(length);
-}
 
 // A U+FEFF that begins a line is text; only the file's own leading mark is skipped, and
 // that is done before any line is decoded.
@@ -31,6 +29,12 @@ QString DecodeUtf8(const char* data, qsizetype size) {
 }
 
 } // namespace
+
+qint32 LineList::CheckedLength(qsizetype length) {
+    if (length > std::numeric_limits<qint32>::max() - 2)
+        throw PixtomaError(QStringLiteral("Wiersz tekstu jest zbyt długi."));
+    return static_cast<qint32>(length);
+}
 
 LineList LineList::FromStrings(const QStringList& lines) {
     LineList list;
@@ -52,18 +56,21 @@ QString LineList::At(qsizetype index) const {
     return DecodeUtf8(m_buffers.at(span.buffer).constData() + span.offset, span.length);
 }
 
-bool LineList::LineStartsWith(qsizetype index, QByteArrayView prefix) const {
-    const Span& span = m_lines.at(index);
-    if (span.length < prefix.size())
-        return false;
-    const char* line = m_buffers.at(span.buffer).constData() + span.offset;
-    return std::memcmp(line, prefix.data(), static_cast<size_t>(prefix.size())) == 0;
-}
-
 void LineList::Clear() {
+    // The list's own buffer is kept, emptied, when no other list shares it: the next page is
+    // written into memory that is already there instead of megabytes of fresh pages.
+    QByteArray own;
+    if (m_own >= 0 && m_buffers.isDetached() && m_buffers.at(m_own).isDetached()) {
+        own = std::move(m_buffers[m_own]);
+        own.resize(0);
+    }
     m_buffers.clear();
-    m_lines.clear();
+    m_lines.resize(0);
     m_own = -1;
+    if (own.capacity() > 0) {
+        m_buffers.append(std::move(own));
+        m_own = 0;
+    }
 }
 
 QByteArray& LineList::OwnBuffer() {
@@ -77,6 +84,11 @@ QByteArray& LineList::OwnBuffer() {
 void LineList::ReserveText(qsizetype bytes) {
     QByteArray& own = OwnBuffer();
     own.reserve(own.size() + bytes);
+}
+
+void LineList::Replace(qsizetype index, QStringView line) {
+    Add(line);
+    m_lines[index] = m_lines.takeLast();
 }
 
 void LineList::Add(QStringView line) {
@@ -149,42 +161,106 @@ QByteArray LineList::ToFileBytes() const {
     return bytes;
 }
 
-void LineList::SetFileBytes(QByteArray bytes) {
-    Clear();
-    if (bytes.startsWith(QByteArrayView(kBom, kBomSize)))
-        bytes.remove(0, kBomSize);
-    if (!QUtf8StringView(bytes).isValidUtf8())
-        bytes = DecodeUtf8(bytes.constData(), bytes.size()).toUtf8();
-
-    // One pass finds the lines; when every one already ends in CR LF (a file this program
-    // wrote) the bytes are kept as they are, otherwise the lines are copied into file form.
-    QList<Span> lines;
-    bool inFileForm = true;
+bool LineList::ScanFileForm(const QByteArray& bytes, qsizetype first, QList<Span>& lines) {
     const char* data = bytes.constData();
     const qsizetype size = bytes.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        lines.append(Span{start, CheckedLength(i - start), 0});
-        if (c == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        else
-            inFileForm = false;
-        start = i + 1;
+    if (size - first < 2 || data[size - 2] != '\r' || data[size - 1] != '\n')
+        return false;
+    qsizetype lineStart = first;
+    bool lineHasHigh = false; // the line holds bytes above ASCII: only such lines are validated
+    auto endLine = [&](qsizetype lf) {
+        if (lineHasHigh && !QUtf8StringView(data + lineStart, lf - 1 - lineStart).isValidUtf8())
+            return false;
+        lines.append(Span{lineStart, CheckedLength(lf - 1 - lineStart), 0});
+        lineStart = lf + 1;
+        lineHasHigh = false;
+        return true;
+    };
+    qsizetype pos = first;
+    bool previousCr = false;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: every LF must follow a CR and every CR precede a LF.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; size - pos >= 16; pos += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        unsigned lfs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        const unsigned crs = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        unsigned highs = unsigned(_mm_movemask_epi8(v));
+        if (lfs != (((crs << 1) | unsigned(previousCr)) & 0xFFFF))
+            return false;
+        previousCr = (crs >> 15) & 1;
+        while (lfs) {
+            const int bit = __builtin_ctz(lfs);
+            if (highs & ((1u << bit) - 1))
+                lineHasHigh = true;
+            highs &= ~((2u << bit) - 1);
+            if (!endLine(pos + bit))
+                return false;
+            lfs &= lfs - 1;
+        }
+        if (highs)
+            lineHasHigh = true;
     }
-    if (start < size) {
-        lines.append(Span{start, CheckedLength(size - start), 0});
-        inFileForm = false;
+#endif
+    for (; pos < size; ++pos) {
+        const char c = data[pos];
+        if (c == '\n') {
+            if (!previousCr || !endLine(pos))
+                return false;
+        } else if (previousCr) {
+            return false;
+        } else if (static_cast<unsigned char>(c) >= 0x80) {
+            lineHasHigh = true;
+        }
+        previousCr = c == '\r';
     }
+    return true; // the last byte is the LF of a CR LF, as tested first
+}
 
-    if (inFileForm) {
-        if (!lines.isEmpty())
-            m_buffers.append(bytes);
+void LineList::SetFileBytes(QByteArray bytes) {
+    m_buffers.clear();
+    m_lines.clear();
+    m_own = -1;
+    // The mark stays in the buffer, before the first line: moving megabytes to drop three
+    // bytes would cost more than the lines' offsets do.
+    qsizetype first = bytes.startsWith(QByteArrayView(kBom, kBomSize)) ? kBomSize : 0;
+    QList<Span> lines;
+
+    // A file this program wrote (valid UTF-8, CR LF after every line and no other CR) is kept
+    // as read, found in one pass.
+    if (ScanFileForm(bytes, first, lines)) {
+        m_buffers.append(bytes);
         m_lines = std::move(lines);
         return;
     }
+    lines.clear();
+
+    if (!QUtf8StringView(bytes).sliced(first).isValidUtf8()) {
+        bytes = DecodeUtf8(bytes.constData() + first, bytes.size() - first).toUtf8();
+        first = 0;
+    }
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+
+    // Any other form: lines end at CR LF, a lone CR or a lone LF, and a last line needs no end.
+    qsizetype start = first;
+    qsizetype lfAt = -1; // the next LF at or after `start`, or `size` when there is none
+    while (start < size) {
+        const char* from = data + start;
+        if (lfAt < start) {
+            const auto* lf = static_cast<const char*>(std::memchr(from, '\n', size_t(size - start)));
+            lfAt = lf ? lf - data : size;
+        }
+        const auto* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(lfAt - start)));
+        qsizetype end = lfAt; // where the line's text ends
+        if (cr)
+            end = cr - data;
+        lines.append(Span{start, CheckedLength(end - start), 0});
+        // After a CR that a LF follows, and after a LF, the next line begins past the LF.
+        start = (cr && end + 1 == lfAt) ? lfAt + 1 : end + 1;
+    }
+
     QByteArray normal;
     normal.reserve(size + lines.size() + 2);
     for (Span& span : lines) {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstring>
+
 // An ordered list of text lines (duplicates kept, never sorted) that is also the program's
 // one reader and writer of line files: UTF-8, a byte-order mark first, CR LF after every line.
 //
@@ -26,15 +28,38 @@ public:
     QString At(qsizetype index) const;
     // True when line `index` begins with `prefix` (UTF-8), compared exactly from its first
     // character. For text held as valid UTF-8 this is the same as comparing the lines' text.
-    bool LineStartsWith(qsizetype index, QByteArrayView prefix) const;
+    bool LineStartsWith(qsizetype index, QByteArrayView prefix) const {
+        const Span& span = m_lines.at(index);
+        return span.length >= prefix.size() &&
+               std::memcmp(m_buffers.at(span.buffer).constData() + span.offset, prefix.data(),
+                           size_t(prefix.size())) == 0;
+    }
 
     void Clear();
     void Add(QStringView line);
+    // Appends a line that `write(char* at)` writes as UTF-8 straight into the list's own
+    // buffer, at most `maxBytes` of valid UTF-8 and no line end, returning where it stopped.
+    // Saves building the line as text first.
+    template <typename Writer> void AddUtf8(qsizetype maxBytes, Writer&& write) {
+        QByteArray& own = OwnBuffer();
+        const qsizetype start = own.size();
+        if (own.capacity() < start + maxBytes + 2)
+            own.reserve(qMax(start + maxBytes + 2, 2 * own.capacity()));
+        own.resize(start + maxBytes + 2);
+        char* end = write(own.data() + start);
+        const qsizetype length = end - own.constData() - start;
+        *end++ = '\r';
+        *end++ = '\n';
+        own.resize(end - own.constData());
+        m_lines.append(Span{start, CheckedLength(length), m_own});
+    }
     // Appends line `index` of `other`, sharing its bytes.
     void AddFrom(const LineList& other, qsizetype index);
     // Appends every line of `other` in order, sharing their bytes.
     void AddAll(const LineList& other);
     void Delete(qsizetype index);
+    // Puts `line` in place of line `index`.
+    void Replace(qsizetype index, QStringView line);
     // Reserves room for about `bytes` more bytes of new text, so a long run of Add calls
     // grows the buffer once instead of copying it over and over.
     void ReserveText(qsizetype bytes);
@@ -59,6 +84,8 @@ private:
         qint32 buffer;
     };
 
+    static qint32 CheckedLength(qsizetype length);
+    static bool ScanFileForm(const QByteArray& bytes, qsizetype first, QList<Span>& lines);
     qint32 BufferIndexFor(const QByteArray& buffer);
     QByteArray& OwnBuffer();
 

@@ -2,6 +2,8 @@
 #include "templates/error.h"
 #include "templates/line_list.h"
 
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -24,6 +26,30 @@ private:
     rlimit m_saved{};
 };
 #endif
+
+// The reading rules, written as plainly as possible.
+static QStringList PlainReading(QByteArray bytes) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                     QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(bytes);
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            lines.append(line);
+            line.clear();
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            line += text[i];
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
 
 class TestLineList : public QObject {
     Q_OBJECT
@@ -62,6 +88,36 @@ private Q_SLOTS:
         list.LoadFromFile(folder.Write(u"t.dat"_s, bytes));
         QCOMPARE(list.ToStrings(), lines);
         QCOMPARE(list.Count(), lines.size());
+    }
+
+    // Long and mixed inputs against a plain reading of the same rules: every way of ending a
+    // line, at every place relative to the blocks the reader scans, with and without text
+    // that is not UTF-8.
+    void readsLongMixedInputsAsThePlainRulesSay() {
+        QRandomGenerator random(20261215);
+        const QList<QByteArray> wellFormed = {"a", "line of text ", "\xC4\x85", "\xF0\x9F\x98\x80", "\r\n"};
+        const QList<QByteArray> loneEnds = {"\r", "\n"};
+        const QList<QByteArray> notUtf8 = {"\xFF", "\xC4", "\x85"};
+        for (int round = 0; round < 900; ++round) {
+            QList<QByteArray> pieces = wellFormed;
+            if (round % 3 == 0)
+                pieces += loneEnds;
+            if (round % 4 == 0)
+                pieces += notUtf8;
+            QByteArray bytes = round % 5 == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+            const int count = random.bounded(80);
+            for (int i = 0; i < count; ++i)
+                bytes += pieces.at(random.bounded(pieces.size()));
+            // Ending in CR LF, as every file this program writes does, takes the quick path.
+            if (round % 2 == 0)
+                bytes += "\r\n";
+            LineList list;
+            list.SetFileBytes(bytes);
+            const QStringList expected = PlainReading(bytes);
+            QCOMPARE(list.ToStrings(), expected);
+            // Written back, bytes that were not UTF-8 are replacement characters for good.
+            QCOMPARE(list.ToFileBytes(), LineList::FromStrings(expected).ToFileBytes());
+        }
     }
 
     void writesByteOrderMarkAndCrLfAfterEveryLine_data() {

@@ -35,8 +35,26 @@ private Q_SLOTS:
             {w.Edit5, {72, 667, 248, 21}},         {w.ToggleSwitch5, {357, 669, 165, 20}},
             {w.Bevel6, {6, 696, 758, 2}},          {w.ToggleSwitch4, {72, 705, 120, 20}},
         };
-        for (const auto& [control, rect] : places)
-            QCOMPARE(control->geometry(), rect);
+        for (const auto& [control, rect] : places) {
+            // A switch may grow to the right to show its whole caption in a wider face.
+            if (qobject_cast<TToggleSwitch*>(control)) {
+                QCOMPARE(control->pos(), rect.topLeft());
+                QCOMPARE(control->height(), rect.height());
+                QVERIFY(control->width() >= rect.width());
+                QVERIFY(control->width() >= control->sizeHint().width());
+            } else {
+                QCOMPARE(control->geometry(), rect);
+            }
+        }
+        // Nothing grown may reach into the control beside it.
+        QVERIFY(w.ToggleSwitch3->geometry().right() < w.Image1->x());
+        QVERIFY(w.ToggleSwitch1->geometry().right() < w.Image1->x());
+        QVERIFY(w.ToggleSwitch5->geometry().right() < w.Button7->x());
+        QVERIFY(w.ToggleSwitch4->geometry().right() < w.ToggleSwitch5->x());
+        // No button caption is clipped.
+        for (TButton* button : {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5, w.Button6, w.Button7})
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) + 8 <= button->width(),
+                     qPrintable(button->Caption()));
         // Labels size themselves to their text from their design corner.
         QCOMPARE(w.Label1->pos(), QPoint(8, 526));
         QCOMPARE(w.Label2->pos(), QPoint(8, 643));

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Pixtoma needs on Debian 12, and only what is
+# missing. Usage: scripts/install-deps.sh [run|test]
+set -euo pipefail
+
+mode=${1:-run}
+packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+          qt6-gtk-platformtheme)
+if [ "$mode" = test ]; then
+    packages+=(chromium)
+    command -v node >/dev/null 2>&1 || packages+=(nodejs)
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$mode" = test ]; then
+    # The browser test drives Debian's Chromium through playwright-core, pinned in the lock file.
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    if [ ! -d "$root/tests/browser/node_modules/playwright-core" ]; then
+        (cd "$root/tests/browser" && npm ci --no-audit --no-fund)
+    fi
+fi
