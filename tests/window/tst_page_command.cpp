@@ -143,6 +143,31 @@ private Q_SLOTS:
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
     }
 
+    // Templates as they come: one that is not UTF-8 is read with replacement characters, and
+    // one of 50 MB makes a page all the same.
+    void badAndLargeTemplatesMakePages() {
+        WindowFixture fixture(false, false);
+        QByteArray header = "<p>caf\xE9</p>\r\n";
+        const QByteArray line(98, 'x');
+        for (int i = 0; i < 500000; ++i)
+            header += line + "\r\n";
+        fixture.program.Write(u"pixtoma3p.dat"_s, header);
+        fixture.program.Write(u"pixtoma3k.dat"_s, "\xFF\xFE</html>");
+        fixture.pictures.Write(u"a.png"_s, "x");
+        TForm1& w = fixture.Open();
+        QCOMPARE(w.HeaderTemplate->Count(), 500001);
+        QCOMPARE(w.HeaderTemplate->At(0), u"<p>caf\uFFFD</p>"_s);
+        w.ToggleSwitch4->SetState(tssOff);
+        QTest::mouseClick(w.Button1, Qt::LeftButton);
+        QVERIFY(fixture.services.errors.isEmpty());
+        const QByteArray page = fixture.pictures.Read(u"pixtoma.html"_s);
+        QVERIFY(page.startsWith("\xEF\xBB\xBF<p>caf\xEF\xBF\xBD</p>\r\n" + line + "\r\n"));
+        QVERIFY(page.endsWith("\r\n\r\n\xEF\xBF\xBD\xEF\xBF\xBD</html>\r\n"));
+        QVERIFY(page.contains(line + "\r\n\r\n<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" "
+                              "class=\"myImg\" src=\"a.png\" title=\"a\">\r\n\r\n<br><br>"));
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
+    }
+
     // The queue is let run at the start of each patch; a page removed then is no error.
     void pageGoneDuringAPatchIsLeftAlone() {
         WindowFixture fixture;
