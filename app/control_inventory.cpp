@@ -199,10 +199,10 @@ void TForm1::BuildControls() {
 
     // Keyboard order, from the folder tree round to "Wczytaj poprzednie".
     const QList<QWidget*> tabOrder = {
-        DirectoryListBox1, FileListBox1,  DriveComboBox1, Edit1,         Button1,
-        Button2,           Button3,       Button4,        ToggleSwitch1, Edit2,
-        Edit3,             ToggleSwitch2, Button5,        ToggleSwitch3, Edit4,
-        Edit5,             ToggleSwitch4, Button6,        ToggleSwitch5, Button7};
+        DirectoryListBox1, FileListBox1,  DriveComboBox1, Edit1, Button1,       Button2,
+        Button3,           Button4,       ToggleSwitch1,  Edit2, Edit3,         ToggleSwitch2,
+        Button5,           ToggleSwitch3, Edit4,          Edit5, ToggleSwitch4, Button6,
+        ToggleSwitch5,     Button7};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     DirectoryListBox1->setFocus();

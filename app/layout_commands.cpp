@@ -15,9 +15,10 @@ void TForm1::Button4Click(QObject*) {
     ThumbHeight = StrToInt(Edit3->Text());
     if (ThumbWidth < kMinBoxSize || ThumbHeight < kMinBoxSize || ThumbWidth > kMaxBoxSize ||
         ThumbHeight > kMaxBoxSize) {
-        ShowMessageBox(QStringLiteral("Błąd rozmiaru miniatur"),
-                       QStringLiteral("Rozmiar miniatur musi zawierać się w przedziale 50 - 1920 PX !"),
-                       MB_ICONWARNING);
+        ShowMessageBox(
+            QStringLiteral("Błąd rozmiaru miniatur"),
+            QStringLiteral("Rozmiar miniatur musi zawierać się w przedziale 50 - 1920 PX !"),
+            MB_ICONWARNING);
         return;
     }
     if (!FileExists(HeaderTemplatePath))

@@ -16,8 +16,7 @@ QString IntToText(int n) {
     return QString::number(n);
 }
 
-TForm1::TForm1(SystemServices& services, QWidget* parent)
-    : QWidget(parent), m_services(services) {
+TForm1::TForm1(SystemServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
     BuildControls();
     BindEvents();
     ItemName.clear();
@@ -55,8 +54,8 @@ void TForm1::LoadTemplates() {
 }
 
 void TForm1::LoadTemplateFilesIfPresent() {
-    m_templatesLoaded = LoadTemplateFiles({HeaderTemplatePath, FooterTemplatePath},
-                                          *HeaderTemplate, *FooterTemplate);
+    m_templatesLoaded = LoadTemplateFiles({HeaderTemplatePath, FooterTemplatePath}, *HeaderTemplate,
+                                          *FooterTemplate);
 }
 
 void TForm1::FormCreate(QObject*) {

@@ -65,12 +65,16 @@ qsizetype CopyPlainAscii(const char16_t* from, const char16_t* end, char* out) {
         __m128i bad = _mm_or_si128(_mm_cmplt_epi16(v, blank), _mm_cmpgt_epi16(v, tilde));
         bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, less)));
         bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, greater), _mm_cmpeq_epi16(v, amp)));
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, hash), _mm_cmpeq_epi16(v, percent)));
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, colon)));
+        bad =
+            _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, hash), _mm_cmpeq_epi16(v, percent)));
+        bad = _mm_or_si128(bad,
+                           _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, colon)));
         bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, backslash));
         return _mm_movemask_epi8(bad);
     };
-    auto load = [](const char16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+    auto load = [](const char16_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
     auto store = [&](const char16_t* p, __m128i v) {
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (p - from)), _mm_packus_epi16(v, v));
     };
@@ -117,8 +121,8 @@ char* WriteEncoded(char* out, QStringView text, EncodeChar&& encode) {
             continue;
         }
         if (c >= 0xD800 && c <= 0xDFFF) {
-            const bool pair = c < 0xDC00 && i + 1 < size && chars[i + 1] >= 0xDC00 &&
-                              chars[i + 1] <= 0xDFFF;
+            const bool pair =
+                c < 0xDC00 && i + 1 < size && chars[i + 1] >= 0xDC00 && chars[i + 1] <= 0xDFFF;
             c = pair ? 0x10000 + ((c - 0xD800) << 10) + (chars[++i] - 0xDC00) : 0xFFFD;
         }
         if (c < 0x800) {
@@ -255,9 +259,8 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
         const auto [end, error] = std::to_chars(digits + 5, digits + sizeof digits, i);
         const std::string_view id(digits, size_t(end - digits));
         const QStringView title = QStringView(name).chopped(ext.size());
-        page.AddUtf8(ImageLineRoom(id, name, title), [&](char* at) {
-            return WriteImageLine(at, id, name, title, withTitles);
-        });
+        page.AddUtf8(ImageLineRoom(id, name, title),
+                     [&](char* at) { return WriteImageLine(at, id, name, title, withTitles); });
         ++imageCount;
     }
     page.Add(QString());

@@ -16,8 +16,8 @@ void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patche
     }
 }
 
-void PatchPageFile(const QString& path, const PatchRules& rules, LineList& work,
-                   LineList& patched, const std::function<void()>& pump) {
+void PatchPageFile(const QString& path, const PatchRules& rules, LineList& work, LineList& patched,
+                   const std::function<void()>& pump) {
     pump();
     if (!FileExists(path))
         return;
@@ -30,8 +30,10 @@ void PatchPageFile(const QString& path, const PatchRules& rules, LineList& work,
 
 PatchRules ZoomOffRules() {
     return {
-        {Marker::ZoomStart.toByteArray(), [] { return QStringLiteral("<!-- <script>  Zoom Wyłączony"); }},
-        {Marker::ZoomEnd.toByteArray(), [] { return QStringLiteral("</script>  Zoom Wyłączony -->"); }},
+        {Marker::ZoomStart.toByteArray(),
+         [] { return QStringLiteral("<!-- <script>  Zoom Wyłączony"); }},
+        {Marker::ZoomEnd.toByteArray(),
+         [] { return QStringLiteral("</script>  Zoom Wyłączony -->"); }},
     };
 }
 

@@ -57,8 +57,8 @@ int QtSystemServices::MessageBox(QWidget* owner, const QString& caption, const Q
 }
 
 void QtSystemServices::ShowError(QWidget* owner, const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Pixtoma"), message, QMessageBox::NoButton,
-                    owner);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Pixtoma"), message,
+                    QMessageBox::NoButton, owner);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
 }

@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QWidget>
 
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 namespace {
 
@@ -18,8 +18,7 @@ public:
     void ShellOpen(QWidget* owner, const QString& path) override {
         const QString native = QDir::toNativeSeparators(path);
         ::ShellExecuteW(owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr, L"open",
-                        reinterpret_cast<LPCWSTR>(native.utf16()), nullptr, nullptr,
-                        SW_SHOWNORMAL);
+                        reinterpret_cast<LPCWSTR>(native.utf16()), nullptr, nullptr, SW_SHOWNORMAL);
     }
 
     bool CopyFile(const QString& source, const QString& target, bool failIfExists) override {

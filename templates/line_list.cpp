@@ -249,7 +249,8 @@ void LineList::SetFileBytes(QByteArray bytes) {
     while (start < size) {
         const char* from = data + start;
         if (lfAt < start) {
-            const auto* lf = static_cast<const char*>(std::memchr(from, '\n', size_t(size - start)));
+            const auto* lf =
+                static_cast<const char*>(std::memchr(from, '\n', size_t(size - start)));
             lfAt = lf ? lf - data : size;
         }
         const auto* cr = static_cast<const char*>(std::memchr(from, '\r', size_t(lfAt - start)));
@@ -276,12 +277,12 @@ void LineList::SetFileBytes(QByteArray bytes) {
 void LineList::LoadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PixtomaError(QStringLiteral("Nie można otworzyć pliku \"%1\": %2")
-                               .arg(path, file.errorString()));
+        throw PixtomaError(
+            QStringLiteral("Nie można otworzyć pliku \"%1\": %2").arg(path, file.errorString()));
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw PixtomaError(QStringLiteral("Nie można odczytać pliku \"%1\": %2")
-                               .arg(path, file.errorString()));
+        throw PixtomaError(
+            QStringLiteral("Nie można odczytać pliku \"%1\": %2").arg(path, file.errorString()));
     SetFileBytes(std::move(bytes));
 }
 
