@@ -81,8 +81,9 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
         return;
     PreviewPath = JoinPath(DirectoryListBox1->Directory(), FileListBox1->Items().at(index));
     bool accepted = false;
+    QString ext;
     if (FileExists(PreviewPath)) {
-        const QString ext = ItemExtension(QFileInfo(PreviewPath).fileName());
+        ext = ItemExtension(QFileInfo(PreviewPath).fileName());
         accepted = IsPageImageExt(ext) || IsPreviewOnlyExt(ext);
     }
     if (!accepted) {
@@ -93,8 +94,11 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
         m_services.ShellOpen(this, PreviewPath);
         return;
     }
-    // A picture that cannot be decoded leaves the preview as it was, without a word.
-    QImageReader reader(PreviewPath);
+    // The extension names the decoder; a file that holds another kind of picture fails to
+    // decode like a damaged one. A picture that cannot be decoded leaves the preview as it
+    // was, without a word.
+    QImageReader reader(PreviewPath, ext.sliced(1).toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     const QImage picture = reader.read();
     if (!picture.isNull())
