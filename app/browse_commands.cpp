@@ -129,7 +129,8 @@ void TForm1::Button6Click(QObject*) {
     if (FileExists(target)) {
         const int answer = m_services.MessageBox(
             this, QStringLiteral("Plik ikony już istnieje !"),
-            QStringLiteral("Wybrany plik ikony już istnieje ! Czy chcesz zamienić istniejący plik ?"),
+            QStringLiteral(
+                "Wybrany plik ikony już istnieje ! Czy chcesz zamienić istniejący plik ?"),
             MB_YESNO | MB_ICONWARNING);
         if (answer != IDYES)
             return;

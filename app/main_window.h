@@ -154,7 +154,8 @@ private:
 
     SystemServices& m_services;
     bool m_terminateRequested = false;
-    bool m_templatesLoaded = false; // both template files were there and read at start
+    bool m_templatesLoaded = false;        // both template files were there and read at start
+    const LineList* m_savedPage = nullptr; // the list the page at PagePath was last saved from
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

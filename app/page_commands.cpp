@@ -34,6 +34,7 @@ void TForm1::Button1Click(QObject*) {
     ItemTitle = last.title;
 
     PageLines->SaveToFile(PagePath);
+    m_savedPage = PageLines.get();
     if (ToggleSwitch4->State() == tssOff)
         SwitchZoomOff(PagePath);
     if (!Edit4->Text().isEmpty())
@@ -45,12 +46,14 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::PatchPageFile(const QString& path, const PatchRules& rules) {
-    ::PatchPageFile(path, rules, *WorkLines, *PatchedLines,
-                    [this] { m_services.ProcessMessages(); });
-    // Nothing reads the working copies after a patch; letting them go keeps a page of
-    // 100,000 pictures from being held three times over.
-    WorkLines->Clear();
-    PatchedLines->Clear();
+    // The page was last saved from m_savedPage; while the file still holds exactly that, the
+    // patch shares its lines instead of reading a page of 100,000 pictures again. Anything
+    // else (another program's edit during the pump, a page gone) is read from disk as usual.
+    const LineList* saved = path == PagePath ? m_savedPage : nullptr;
+    m_savedPage = nullptr;
+    ::PatchPageFile(
+        path, rules, *WorkLines, *PatchedLines, [this] { m_services.ProcessMessages(); }, saved);
+    m_savedPage = PatchedLines.get();
 }
 
 void TForm1::SwitchZoomOff(const QString& path) {

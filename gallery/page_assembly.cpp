@@ -189,10 +189,19 @@ char* WriteImageLine(char* at, std::string_view id, QStringView name, QStringVie
     at = WriteLiteral(at, "')\" id=\"");
     at = WriteLiteral(at, id);
     at = WriteLiteral(at, "\" class=\"myImg\" src=\"");
+    const char* src = at;
     at = WriteSrcValue(at, name);
     if (withTitle) {
+        // A plain ASCII name (one byte for each character: nothing was encoded) is written
+        // alike in both places, so a title that is the start of the name is a copy of the
+        // start of its address.
+        const bool plainName = at - src == name.size();
+        const bool titleStartsName = title.data() == name.data() && title.size() <= name.size();
         at = WriteLiteral(at, "\" title=\"");
-        at = WriteAttributeValue(at, title);
+        if (plainName && titleStartsName)
+            at = WriteLiteral(at, std::string_view(src, size_t(title.size())));
+        else
+            at = WriteAttributeValue(at, title);
     }
     return WriteLiteral(at, "\">");
 }

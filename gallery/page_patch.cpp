@@ -17,13 +17,18 @@ void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patche
 }
 
 void PatchPageFile(const QString& path, const PatchRules& rules, LineList& work, LineList& patched,
-                   const std::function<void()>& pump) {
+                   const std::function<void()>& pump, const LineList* saved) {
     pump();
     if (!FileExists(path))
         return;
+    // Taken before the lists are cleared: `saved` may be one of them.
+    const LineList expected = saved ? *saved : LineList();
     work.Clear();
     patched.Clear();
-    work.LoadFromFile(path);
+    if (saved)
+        work.LoadFromFile(path, expected);
+    else
+        work.LoadFromFile(path);
     PatchLines(work, rules, patched);
     patched.SaveToFile(path);
 }

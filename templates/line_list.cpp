@@ -67,6 +67,7 @@ void LineList::Clear() {
     m_buffers.clear();
     m_lines.resize(0);
     m_own = -1;
+    m_textHasBreaks = false;
     if (own.capacity() > 0) {
         m_buffers.append(std::move(own));
         m_own = 0;
@@ -92,6 +93,8 @@ void LineList::Replace(qsizetype index, QStringView line) {
 }
 
 void LineList::Add(QStringView line) {
+    if (line.contains(u'\r') || line.contains(u'\n'))
+        m_textHasBreaks = true;
     QByteArray& own = OwnBuffer();
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     const qsizetype start = own.size();
@@ -118,6 +121,7 @@ qint32 LineList::BufferIndexFor(const QByteArray& buffer) {
 }
 
 void LineList::AddFrom(const LineList& other, qsizetype index) {
+    m_textHasBreaks = m_textHasBreaks || other.m_textHasBreaks;
     const Span& span = other.m_lines.at(index);
     if (&other == this) {
         Add(At(index));
@@ -133,6 +137,7 @@ void LineList::AddAll(const LineList& other) {
         AddAll(copy);
         return;
     }
+    m_textHasBreaks = m_textHasBreaks || other.m_textHasBreaks;
     m_lines.reserve(m_lines.size() + other.Count());
     qint32 lastOther = -1;
     qint32 lastMine = -1;
@@ -150,14 +155,12 @@ void LineList::Delete(qsizetype index) {
 }
 
 QByteArray LineList::ToFileBytes() const {
-    qsizetype total = kBomSize;
-    for (const Span& span : m_lines)
-        total += span.length + 2;
     QByteArray bytes;
-    bytes.reserve(total);
-    bytes.append(kBom, kBomSize);
-    for (const Span& span : m_lines)
-        bytes.append(m_buffers.at(span.buffer).constData() + span.offset, span.length + 2);
+    bytes.reserve(FileSize());
+    ForEachRun([&](QByteArrayView run) {
+        bytes.append(run);
+        return true;
+    });
     return bytes;
 }
 
@@ -222,6 +225,7 @@ void LineList::SetFileBytes(QByteArray bytes) {
     m_buffers.clear();
     m_lines.clear();
     m_own = -1;
+    m_textHasBreaks = false;
     // The mark stays in the buffer, before the first line: moving megabytes to drop three
     // bytes would cost more than the lines' offsets do.
     qsizetype first = bytes.startsWith(QByteArrayView(kBom, kBomSize)) ? kBomSize : 0;
@@ -274,6 +278,63 @@ void LineList::SetFileBytes(QByteArray bytes) {
     m_lines = std::move(lines);
 }
 
+template <typename Visit> bool LineList::ForEachRun(Visit&& visit) const {
+    if (!visit(QByteArrayView(kBom, kBomSize)))
+        return false;
+    // Consecutive lines that lie one after the other in the same buffer form one run.
+    qsizetype i = 0;
+    while (i < m_lines.size()) {
+        const Span& first = m_lines.at(i);
+        qsizetype end = first.offset + first.length + 2;
+        qsizetype j = i + 1;
+        while (j < m_lines.size() && m_lines.at(j).buffer == first.buffer &&
+               m_lines.at(j).offset == end) {
+            end += m_lines.at(j).length + 2;
+            ++j;
+        }
+        if (!visit(QByteArrayView(m_buffers.at(first.buffer).constData() + first.offset,
+                                  end - first.offset)))
+            return false;
+        i = j;
+    }
+    return true;
+}
+
+qsizetype LineList::FileSize() const {
+    qsizetype total = kBomSize;
+    for (const Span& span : m_lines)
+        total += span.length + 2;
+    return total;
+}
+
+void LineList::LoadFromFile(const QString& path, const LineList& expected) {
+    // A file that still holds, byte for byte, what `expected` writes reads back as exactly
+    // its lines: they are shared instead of read and scanned again. A line with a line break
+    // in its text would read back as two, so such a list is never taken as it is.
+    QFile file(path);
+    if (expected.m_textHasBreaks || !file.open(QIODevice::ReadOnly) ||
+        file.size() != expected.FileSize()) {
+        LoadFromFile(path);
+        return;
+    }
+    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
+    const bool same = expected.ForEachRun([&](QByteArrayView run) {
+        while (!run.isEmpty()) {
+            const qsizetype want = qMin(run.size(), chunk.size());
+            if (file.read(chunk.data(), want) != want ||
+                std::memcmp(chunk.constData(), run.data(), size_t(want)) != 0)
+                return false;
+            run = run.sliced(want);
+        }
+        return true;
+    });
+    if (!same || !file.atEnd()) {
+        LoadFromFile(path);
+        return;
+    }
+    *this = expected;
+}
+
 void LineList::LoadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -295,22 +356,8 @@ void LineList::SaveToFile(const QString& path) const {
     };
     if (!file.open(QIODevice::WriteOnly))
         fail();
-    bool ok = file.write(kBom, kBomSize) == kBomSize;
-    // Consecutive lines that lie one after the other in the same buffer go out in one write.
-    qsizetype i = 0;
-    while (ok && i < m_lines.size()) {
-        const Span& first = m_lines.at(i);
-        qsizetype end = first.offset + first.length + 2;
-        qsizetype j = i + 1;
-        while (j < m_lines.size() && m_lines.at(j).buffer == first.buffer &&
-               m_lines.at(j).offset == end) {
-            end += m_lines.at(j).length + 2;
-            ++j;
-        }
-        const qsizetype runSize = end - first.offset;
-        ok = file.write(m_buffers.at(first.buffer).constData() + first.offset, runSize) == runSize;
-        i = j;
-    }
-    if (!ok || !file.commit())
+    const bool written = ForEachRun(
+        [&](QByteArrayView run) { return file.write(run.data(), run.size()) == run.size(); });
+    if (!written || !file.commit())
         fail();
 }

@@ -20,6 +20,22 @@
 class LineList {
 public:
     LineList() = default;
+    // A copy shares every buffer but owns none: what it adds goes into a buffer of its own,
+    // so neither list ever copies the other's text by writing into it.
+    LineList(const LineList& other)
+        : m_buffers(other.m_buffers), m_lines(other.m_lines),
+          m_textHasBreaks(other.m_textHasBreaks) {}
+    LineList& operator=(const LineList& other) {
+        if (this != &other) {
+            m_buffers = other.m_buffers;
+            m_lines = other.m_lines;
+            m_own = -1;
+            m_textHasBreaks = other.m_textHasBreaks;
+        }
+        return *this;
+    }
+    LineList(LineList&&) noexcept = default;
+    LineList& operator=(LineList&&) noexcept = default;
     static LineList FromStrings(const QStringList& lines);
     QStringList ToStrings() const;
 
@@ -38,7 +54,7 @@ public:
     void Clear();
     void Add(QStringView line);
     // Appends a line that `write(char* at)` writes as UTF-8 straight into the list's own
-    // buffer, at most `maxBytes` of valid UTF-8 and no line end, returning where it stopped.
+    // buffer, at most `maxBytes` of valid UTF-8 and no CR or LF, returning where it stopped.
     // Saves building the line as text first.
     template <typename Writer> void AddUtf8(qsizetype maxBytes, Writer&& write) {
         QByteArray& own = OwnBuffer();
@@ -75,6 +91,9 @@ public:
     // content is written beside the file and renamed over it, so a failed save leaves the
     // previous file whole.
     void LoadFromFile(const QString& path);
+    // The same, for a file that most likely still holds what `expected` was saved as: when it
+    // does, byte for byte, the list shares `expected`'s lines instead of reading them anew.
+    void LoadFromFile(const QString& path, const LineList& expected);
     void SaveToFile(const QString& path) const;
 
 private:
@@ -85,11 +104,16 @@ private:
     };
 
     static qint32 CheckedLength(qsizetype length);
+    // Calls visit(QByteArrayView) for the file form's bytes in a few large pieces, in order;
+    // stops and returns false as soon as a visit does.
+    template <typename Visit> bool ForEachRun(Visit&& visit) const;
+    qsizetype FileSize() const;
     static bool ScanFileForm(const QByteArray& bytes, qsizetype first, QList<Span>& lines);
     qint32 BufferIndexFor(const QByteArray& buffer);
     QByteArray& OwnBuffer();
 
     QList<QByteArray> m_buffers;
     QList<Span> m_lines;
-    qint32 m_own = -1; // the buffer that Add writes into, never shared with another list
+    qint32 m_own = -1;            // the buffer that Add writes into, never shared with another list
+    bool m_textHasBreaks = false; // a line's own text holds a CR or LF
 };

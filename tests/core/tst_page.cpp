@@ -108,6 +108,12 @@ private Q_SLOTS:
             << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"x.y.jpeg\">\r\n")
             << 1;
         QTest::newRow("no pictures") << QStringList{u"notes.txt"_s, u"a.gif"_s} << true << QByteArray() << 0;
+        QTest::newRow("names that are not plain ASCII keep their titles apart")
+            << QStringList{u"a&b.jpg"_s, u"\u017C.png"_s, u"c d.JPG"_s} << true
+            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"a%26b.jpg\" title=\"a&amp;b\">\r\n"
+                          "<img onclick=\"PokazImg('myImg1')\" id=\"myImg1\" class=\"myImg\" src=\"\xC5\xBC.png\" title=\"\xC5\xBC\">\r\n"
+                          "<img onclick=\"PokazImg('myImg2')\" id=\"myImg2\" class=\"myImg\" src=\"c d.JPG\" title=\"c d\">\r\n")
+            << 3;
     }
     void assemblesWholePages() {
         QFETCH(QStringList, entries);

@@ -183,6 +183,29 @@ private Q_SLOTS:
         QCOMPARE(fixture.services.beeps.size(), 1);
     }
 
+    // What the page holds when a patch starts is what gets patched, also when another program
+    // changed it during the pump without changing its size.
+    void patchWorksOnThePageAsItIsOnDisk() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        TForm1& w = fixture.Open();
+        w.ToggleSwitch4->SetState(tssOff);
+        w.Edit4->SetText(u"Lato"_s);
+        int pumps = 0;
+        fixture.services.onPump = [&] {
+            if (++pumps != 2)
+                return;
+            QByteArray bytes = fixture.pictures.Read(u"pixtoma.html"_s);
+            bytes.replace("<html>", "<HTML>");
+            fixture.pictures.Write(u"pixtoma.html"_s, bytes);
+        };
+        Press(w.Button1);
+        const QByteArray written = fixture.pictures.Read(u"pixtoma.html"_s);
+        QVERIFY(written.startsWith("\xEF\xBB\xBF<HTML>\r\n"));
+        QVERIFY(written.contains("\r\n<title>Lato</title>\r\n"));
+        QVERIFY(written.contains("<!-- <script>  Zoom Wy\xC5\x82\xC4\x85" "czony\r\n"));
+    }
+
     // The title field is read when the title line is written, after the queue has run.
     void patchReadsTheFieldWhenTheLineMatches() {
         WindowFixture fixture;
