@@ -100,6 +100,12 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
     QImageReader reader(PreviewPath, ext.sliced(1).toLower().toLatin1());
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
+    // A photo of many megapixels is decoded straight to a size the preview can show sharply,
+    // which for JPEG is many times quicker and smaller than decoding it whole.
+    const QSize full = reader.size();
+    const QSize room = Image1->size() * 2 * Image1->devicePixelRatioF();
+    if (full.isValid() && (full.width() > room.width() || full.height() > room.height()))
+        reader.setScaledSize(full.scaled(room, Qt::KeepAspectRatio));
     const QImage picture = reader.read();
     if (!picture.isNull())
         Image1->SetPicture(picture);

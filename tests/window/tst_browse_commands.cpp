@@ -451,6 +451,19 @@ private Q_SLOTS:
         QVERIFY(fixture.services.shellOpens.isEmpty());
     }
 
+    // A large photo is shown from a copy that fits the preview, in its own proportions.
+    void largePictureIsPreviewedAtTheSizeItIsShown() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"big.jpg"_s, PictureBytes({3000, 1500}, "JPEG"));
+        TForm1& w = fixture.Open();
+        QVERIFY(Show(w));
+        ClickFile(w, u"big.jpg"_s);
+        const QSize shown = w.Image1->Picture().size();
+        QVERIFY2(shown.width() <= 2 * 300 * w.devicePixelRatioF(), qPrintable(QString::number(shown.width())));
+        QVERIFY(shown.width() >= 300);
+        QCOMPARE(shown.width(), 2 * shown.height());
+    }
+
     void selectingAnythingElse_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
