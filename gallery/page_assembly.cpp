@@ -216,18 +216,6 @@ QString ItemTitle(const QString& name, const QString& ext) {
     return name.left(name.size() - ext.size());
 }
 
-QString EncodeSrcValue(const QString& name) {
-    QByteArray out(9 * name.size(), Qt::Uninitialized);
-    out.resize(WriteSrcValue(out.data(), name) - out.constData());
-    return QString::fromUtf8(out);
-}
-
-QString EncodeAttributeValue(const QString& text) {
-    QByteArray out(9 * text.size(), Qt::Uninitialized);
-    out.resize(WriteAttributeValue(out.data(), text) - out.constData());
-    return QString::fromUtf8(out);
-}
-
 QString ImageLine(const QString& id, const QString& name, const QString& title, bool withTitle) {
     const QByteArray idBytes = id.toUtf8();
     const std::string_view idView(idBytes.constData(), size_t(idBytes.size()));

@@ -15,19 +15,13 @@ QString ItemTitle(const QString& name, const QString& ext);
 // One picture of the page:
 //   <img onclick="PokazImg('ID')" id="ID" class="myImg" src="NAME" title="TITLE">
 // with the title attribute only when withTitle. Names are written as they are, spaces and
-// letters of any script included; only characters that would change what the markup or the
-// address means are encoded, so that every file of the folder loads.
+// letters of any script included; only the characters that would change what the markup or
+// the address means (" < > & # % ? : \ and control characters) are encoded, as %XX in the
+// address and as character references in the title, so that every file of the folder loads.
 QString ImageLine(const QString& id, const QString& name, const QString& title, bool withTitle);
 
 // The line under the pictures that counts them and leads back to the top of the page.
 QString CountLine(int imageCount);
-
-// The name as it may stand in a src address: ", <, >, &, #, %, ?, :, \ and control characters
-// percent-encoded (each UTF-8 byte as %XX), everything else unchanged.
-QString EncodeSrcValue(const QString& name);
-// The text as it may stand in a double-quoted attribute: the same characters written as
-// character references, everything else unchanged.
-QString EncodeAttributeValue(const QString& text);
 
 // Appends every line of `lines` to `page`, unchanged.
 void AppendListLines(LineList& page, const LineList& lines);
