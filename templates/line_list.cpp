@@ -28,6 +28,20 @@ QString DecodeUtf8(const char* data, qsizetype size) {
     return decoder.decode(QByteArrayView(data, size));
 }
 
+void OpenForReading(QFile& file) {
+    if (!file.open(QIODevice::ReadOnly))
+        throw PixtomaError(QStringLiteral("Nie można otworzyć pliku \"%1\": %2")
+                               .arg(file.fileName(), file.errorString()));
+}
+
+QByteArray ReadAll(QFile& file) {
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw PixtomaError(QStringLiteral("Nie można odczytać pliku \"%1\": %2")
+                               .arg(file.fileName(), file.errorString()));
+    return bytes;
+}
+
 } // namespace
 
 qint32 LineList::CheckedLength(qsizetype length) {
@@ -308,43 +322,36 @@ qsizetype LineList::FileSize() const {
 }
 
 void LineList::LoadFromFile(const QString& path, const LineList& expected) {
+    QFile file(path);
+    OpenForReading(file);
     // A file that still holds, byte for byte, what `expected` writes reads back as exactly
     // its lines: they are shared instead of read and scanned again. A line with a line break
     // in its text would read back as two, so such a list is never taken as it is.
-    QFile file(path);
-    if (expected.m_textHasBreaks || !file.open(QIODevice::ReadOnly) ||
-        file.size() != expected.FileSize()) {
-        LoadFromFile(path);
-        return;
-    }
-    QByteArray chunk(qsizetype(1) << 20, Qt::Uninitialized);
-    const bool same = expected.ForEachRun([&](QByteArrayView run) {
-        while (!run.isEmpty()) {
-            const qsizetype want = qMin(run.size(), chunk.size());
-            if (file.read(chunk.data(), want) != want ||
-                std::memcmp(chunk.constData(), run.data(), size_t(want)) != 0)
-                return false;
-            run = run.sliced(want);
+    if (!expected.m_textHasBreaks && file.size() == expected.FileSize()) {
+        QByteArray chunk(qMin(expected.FileSize(), qsizetype(1) << 20), Qt::Uninitialized);
+        const bool same = expected.ForEachRun([&](QByteArrayView run) {
+            while (!run.isEmpty()) {
+                const qsizetype want = qMin(run.size(), chunk.size());
+                if (file.read(chunk.data(), want) != want ||
+                    std::memcmp(chunk.constData(), run.data(), size_t(want)) != 0)
+                    return false;
+                run = run.sliced(want);
+            }
+            return true;
+        });
+        if (same && file.atEnd()) {
+            *this = expected;
+            return;
         }
-        return true;
-    });
-    if (!same || !file.atEnd()) {
-        LoadFromFile(path);
-        return;
+        file.seek(0);
     }
-    *this = expected;
+    SetFileBytes(ReadAll(file));
 }
 
 void LineList::LoadFromFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PixtomaError(
-            QStringLiteral("Nie można otworzyć pliku \"%1\": %2").arg(path, file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw PixtomaError(
-            QStringLiteral("Nie można odczytać pliku \"%1\": %2").arg(path, file.errorString()));
-    SetFileBytes(std::move(bytes));
+    OpenForReading(file);
+    SetFileBytes(ReadAll(file));
 }
 
 void LineList::SaveToFile(const QString& path) const {
