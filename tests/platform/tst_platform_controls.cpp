@@ -158,6 +158,13 @@ private:
         return QDir::cleanPath(m_root + u'/' + relative);
     }
 
+    // A file list of the "beta 9" test folder inside the host window.
+    std::unique_ptr<TFileListBox> FileListOfTestFolder();
+    bool ShowHost() {
+        m_host->show();
+        return QTest::qWaitForWindowExposed(m_host.get());
+    }
+
     QString m_savedCurrent;
     std::unique_ptr<QTemporaryDir> m_temp;
     QString m_root;
@@ -590,6 +597,14 @@ QStringList MakeFileFolder(const QString& folder) {
 
 } // namespace
 
+std::unique_ptr<TFileListBox> TestPlatformControls::FileListOfTestFolder() {
+    MakeFileFolder(Path(u"beta 9"_s));
+    auto files = std::make_unique<TFileListBox>(m_host.get());
+    files->setGeometry(0, 0, 200, 200);
+    files->SetDirectory(Path(u"beta 9"_s));
+    return files;
+}
+
 void TestPlatformControls::fileListShowsFilesInNaturalOrderWithoutSelection() {
     const QStringList expected = MakeFileFolder(Path(u"beta 9"_s));
     TFileListBox files(m_host.get());
@@ -604,12 +619,9 @@ void TestPlatformControls::fileListShowsFilesInNaturalOrderWithoutSelection() {
 }
 
 void TestPlatformControls::fileListClickOnMouseSelection() {
-    MakeFileFolder(Path(u"beta 9"_s));
-    TFileListBox files(m_host.get());
-    files.setGeometry(0, 0, 200, 200);
-    files.SetDirectory(Path(u"beta 9"_s));
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    const auto list = FileListOfTestFolder();
+    TFileListBox& files = *list;
+    QVERIFY(ShowHost());
     QSignalSpy click(&files, &TFileListBox::Click);
     int indexSeen = -2;
     connect(&files, &TFileListBox::Click, this, [&] { indexSeen = files.ItemIndex(); });
@@ -640,10 +652,8 @@ void TestPlatformControls::fileListClickOnKeyMoves() {
     QFETCH(int, start);
     QFETCH(int, key);
     QFETCH(int, expected);
-    MakeFileFolder(Path(u"beta 9"_s));
-    TFileListBox files(m_host.get());
-    files.setGeometry(0, 0, 200, 200);
-    files.SetDirectory(Path(u"beta 9"_s));
+    const auto list = FileListOfTestFolder();
+    TFileListBox& files = *list;
     QSignalSpy click(&files, &TFileListBox::Click);
     files.SetItemIndex(start);
     QCOMPARE(click.count(), 0);
@@ -654,12 +664,9 @@ void TestPlatformControls::fileListClickOnKeyMoves() {
 }
 
 void TestPlatformControls::fileListKeepsSelectionOnCtrlClick() {
-    MakeFileFolder(Path(u"beta 9"_s));
-    TFileListBox files(m_host.get());
-    files.setGeometry(0, 0, 200, 200);
-    files.SetDirectory(Path(u"beta 9"_s));
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    const auto list = FileListOfTestFolder();
+    TFileListBox& files = *list;
+    QVERIFY(ShowHost());
     files.SetItemIndex(1);
     QSignalSpy click(&files, &TFileListBox::Click);
 
@@ -671,12 +678,9 @@ void TestPlatformControls::fileListKeepsSelectionOnCtrlClick() {
 }
 
 void TestPlatformControls::fileListDblClickOnlyOnEntries() {
-    MakeFileFolder(Path(u"beta 9"_s));
-    TFileListBox files(m_host.get());
-    files.setGeometry(0, 0, 200, 200);
-    files.SetDirectory(Path(u"beta 9"_s));
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
+    const auto list = FileListOfTestFolder();
+    TFileListBox& files = *list;
+    QVERIFY(ShowHost());
     QSignalSpy dblClick(&files, &TFileListBox::DblClick);
     QSignalSpy click(&files, &TFileListBox::Click);
 
