@@ -1,127 +1,108 @@
 #include "browse/natural_order.h"
 
-#include <QChar>
 #include <QString>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
 
-bool IsAsciiDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
+struct CollatorCloser {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+
+// One collator per thread (an ICU collator is not to be shared between threads while it
+// works), made on first use: Polish rules whatever the system locale says, since the program
+// speaks Polish; digits compared as numbers; capitals before small letters where nothing else
+// differs. Null when ICU cannot give one, and then names fall back to their code units.
+UCollator* PolishCollator() {
+    thread_local const std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UCollator, CollatorCloser> made(ucol_open("pl_PL", &status));
+        if (U_FAILURE(status))
+            return std::unique_ptr<UCollator, CollatorCloser>();
+        ucol_setAttribute(made.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(made.get(), UCOL_CASE_FIRST, UCOL_UPPER_FIRST, &status);
+        if (U_FAILURE(status))
+            return std::unique_ptr<UCollator, CollatorCloser>();
+        return made;
+    }();
+    return collator.get();
 }
 
-char16_t Fold(char16_t c) {
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-    return QChar::toCaseFolded(c);
+const UChar* Units(QStringView text) {
+    static_assert(sizeof(UChar) == sizeof(char16_t));
+    return reinterpret_cast<const UChar*>(text.utf16());
 }
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
+int32_t Length(QStringView text) {
+    return int32_t(qMin<qsizetype>(text.size(), INT32_MAX));
 }
 
-// Compares the case-insensitive part only: runs of digits by value, everything else by the
-// case-folded code unit. When the two names are equal so far, `zerosTie` receives the first
-// difference in leading zeros (fewer zeros first).
-int ComparePrimary(QStringView a, QStringView b, int& zerosTie) {
-    const qsizetype na = a.size();
-    const qsizetype nb = b.size();
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < na && j < nb) {
-        const char16_t ca = a[i].unicode();
-        const char16_t cb = b[j].unicode();
-        if (IsAsciiDigit(ca) && IsAsciiDigit(cb)) {
-            // Digit runs of any length, compared without converting to a number that could
-            // overflow: skip the leading zeros, then the longer run is the larger number, and
-            // runs of the same length compare digit by digit.
-            qsizetype za = i;
-            while (za < na && a[za] == u'0')
-                ++za;
-            qsizetype zb = j;
-            while (zb < nb && b[zb] == u'0')
-                ++zb;
-            qsizetype ea = za;
-            while (ea < na && IsAsciiDigit(a[ea].unicode()))
-                ++ea;
-            qsizetype eb = zb;
-            while (eb < nb && IsAsciiDigit(b[eb].unicode()))
-                ++eb;
-            const qsizetype lenA = ea - za;
-            const qsizetype lenB = eb - zb;
-            if (lenA != lenB)
-                return lenA < lenB ? -1 : 1;
-            for (qsizetype k = 0; k < lenA; ++k) {
-                if (a[za + k] != b[zb + k])
-                    return a[za + k] < b[zb + k] ? -1 : 1;
-            }
-            const qsizetype zerosA = za - i;
-            const qsizetype zerosB = zb - j;
-            if (zerosTie == 0 && zerosA != zerosB)
-                zerosTie = zerosA < zerosB ? -1 : 1;
-            i = ea;
-            j = eb;
-            continue;
-        }
-        const char16_t fa = Fold(ca);
-        const char16_t fb = Fold(cb);
-        if (fa != fb)
-            return fa < fb ? -1 : 1;
-        ++i;
-        ++j;
+// Names the collation holds equal (leading zeros, a decomposed accent against a composed one,
+// characters it ignores) still need one fixed order: the shorter name first, then the plain
+// code units. So only equal text compares equal and every sort agrees.
+int TieBreak(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int units = a.compare(b, Qt::CaseSensitive);
+    return (units > 0) - (units < 0);
+}
+
+// Appends the collation's sort key of `name` to `keys` (the bytes, without ICU's closing zero)
+// and returns its length.
+qsizetype AppendSortKey(UCollator* collator, QStringView name, std::vector<uint8_t>& keys) {
+    const size_t offset = keys.size();
+    // Most keys fit in this guess; a longer one is asked for again at its real size.
+    int32_t room = Length(name) * 4 + 16;
+    keys.resize(offset + size_t(room));
+    int32_t needed =
+        ucol_getSortKey(collator, Units(name), Length(name), keys.data() + offset, room);
+    if (needed > room) {
+        room = needed;
+        keys.resize(offset + size_t(room));
+        needed = ucol_getSortKey(collator, Units(name), Length(name), keys.data() + offset, room);
     }
-    if (i < na)
-        return 1;
-    if (j < nb)
-        return -1;
-    return 0;
-}
-
-// Appends to `key` a text whose plain UTF-16 order is the order of ComparePrimary: case
-// folded, and every run of digits written as '0', its length without leading zeros, then
-// those digits. The '0' keeps a number where its digits would sort among the other
-// characters (no other character folds to '0'); the length makes the longer number the
-// larger. Sorting on these keys costs one plain comparison of code units per step instead of
-// walking both names with all the rules each time.
-void AppendSortKey(QStringView name, std::vector<char16_t>& key) {
-    const qsizetype n = name.size();
-    for (qsizetype i = 0; i < n;) {
-        const char16_t c = name[i].unicode();
-        if (!IsAsciiDigit(c)) {
-            key.push_back(Fold(c));
-            ++i;
-            continue;
-        }
-        while (i < n && name[i] == u'0')
-            ++i;
-        const qsizetype first = i;
-        while (i < n && IsAsciiDigit(name[i].unicode()))
-            ++i;
-        key.push_back(u'0');
-        key.push_back(char16_t(qMin<qsizetype>(i - first, 0xFFFF)));
-        for (qsizetype k = first; k < i; ++k)
-            key.push_back(name[k].unicode());
-    }
+    // The key ends with one zero byte that no key holds anywhere else; leaving it out makes a
+    // key that is a prefix of another compare lower, as it should.
+    const qsizetype length = needed > 0 ? needed - 1 : 0;
+    keys.resize(offset + size_t(length));
+    return length;
 }
 
 } // namespace
 
 int NaturalCompare(QStringView a, QStringView b) {
-    int zerosTie = 0;
-    if (const int primary = ComparePrimary(a, b, zerosTie))
-        return primary;
-    if (zerosTie)
-        return zerosTie;
-    return Sign(a.compare(b, Qt::CaseSensitive));
+    if (UCollator* collator = PolishCollator()) {
+        switch (ucol_strcoll(collator, Units(a), Length(a), Units(b), Length(b))) {
+        case UCOL_LESS:
+            return -1;
+        case UCOL_GREATER:
+            return 1;
+        case UCOL_EQUAL:
+            break;
+        }
+    }
+    return TieBreak(a, b);
 }
 
 void SortNatural(QStringList& names) {
     if (names.size() < 2)
         return;
-    // All keys live in one buffer; each entry also carries the first four key units packed
-    // into a number, which settles most comparisons without touching the buffer.
+    UCollator* const collator = PolishCollator();
+    if (!collator) {
+        std::sort(names.begin(), names.end(),
+                  [](const QString& x, const QString& y) { return TieBreak(x, y) < 0; });
+        return;
+    }
+    // Every name's sort key is made once, all in one buffer, so a comparison is a plain byte
+    // comparison instead of a walk through both names with all the rules. The first eight key
+    // bytes ride in the entry as a number and settle most comparisons without the buffer;
+    // names sharing a long prefix go on to a memcmp that starts after those eight bytes.
     struct Entry {
         quint64 head;
         qsizetype offset;
@@ -129,32 +110,36 @@ void SortNatural(QStringList& names) {
         qsizetype index;
     };
     const QStringList& source = names;
-    std::vector<char16_t> keys;
-    keys.reserve(size_t(source.size()) * 24);
+    std::vector<uint8_t> keys;
+    keys.reserve(size_t(source.size()) * 48);
     std::vector<Entry> entries;
-    entries.reserve(source.size());
+    entries.reserve(size_t(source.size()));
     for (qsizetype i = 0; i < source.size(); ++i) {
         const qsizetype offset = qsizetype(keys.size());
-        AppendSortKey(source[i], keys);
-        const qsizetype length = qsizetype(keys.size()) - offset;
-        quint64 head = 0;
-        for (qsizetype k = 0; k < 4; ++k)
-            head = (head << 16) | (k < length ? keys[size_t(offset + k)] : 0u);
-        entries.push_back({head, offset, length, i});
+        const qsizetype length = AppendSortKey(collator, source[i], keys);
+        entries.push_back({0, offset, length, i});
     }
-    const char16_t* const base = keys.data();
+    const uint8_t* const base = keys.data();
+    for (Entry& entry : entries) {
+        // Zero-padded: a key shorter than eight bytes has no zero byte of its own, so where
+        // it differs from a longer key the padding compares lower, as the shorter key should.
+        quint64 head = 0;
+        for (qsizetype k = 0; k < 8; ++k)
+            head = (head << 8) | (k < entry.length ? base[entry.offset + k] : 0u);
+        entry.head = head;
+    }
     std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
-        // A key shorter than four units is padded with zeros: where it differs from a
-        // longer key, the longer one has a unit above zero there, so the order is right.
         if (x.head != y.head)
             return x.head < y.head;
-        const QStringView keyX(base + x.offset, x.length);
-        const QStringView keyY(base + y.offset, y.length);
-        if (const int primary = keyX.compare(keyY))
-            return primary < 0;
-        // Equal keys: the names differ in case or leading zeros only, rare enough to settle
-        // with the full comparison.
-        return NaturalCompare(source[x.index], source[y.index]) < 0;
+        if (x.length > 8 && y.length > 8) {
+            const qsizetype common = qMin(x.length, y.length) - 8;
+            if (const int bytes =
+                    std::memcmp(base + x.offset + 8, base + y.offset + 8, size_t(common)))
+                return bytes < 0;
+        }
+        if (x.length != y.length)
+            return x.length < y.length;
+        return TieBreak(source[x.index], source[y.index]) < 0;
     });
     QStringList sorted;
     sorted.reserve(source.size());
