@@ -5,8 +5,8 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -56,22 +56,115 @@ int TieBreak(QStringView a, QStringView b) {
 // Appends the collation's sort key of `name` to `keys` (the bytes, without ICU's closing zero)
 // and returns its length.
 qsizetype AppendSortKey(UCollator* collator, QStringView name, std::vector<uint8_t>& keys) {
-    const size_t offset = keys.size();
-    // Most keys fit in this guess; a longer one is asked for again at its real size.
-    int32_t room = Length(name) * 4 + 16;
-    keys.resize(offset + size_t(room));
-    int32_t needed =
-        ucol_getSortKey(collator, Units(name), Length(name), keys.data() + offset, room);
-    if (needed > room) {
-        room = needed;
-        keys.resize(offset + size_t(room));
-        needed = ucol_getSortKey(collator, Units(name), Length(name), keys.data() + offset, room);
+    // Most keys fit in the stack buffer; a longer one is asked for again at its real size.
+    uint8_t buffer[512];
+    int32_t needed = ucol_getSortKey(collator, Units(name), Length(name), buffer, sizeof buffer);
+    const uint8_t* key = buffer;
+    std::vector<uint8_t> large;
+    if (needed > int32_t(sizeof buffer)) {
+        large.resize(size_t(needed));
+        needed = ucol_getSortKey(collator, Units(name), Length(name), large.data(), needed);
+        key = large.data();
     }
     // The key ends with one zero byte that no key holds anywhere else; leaving it out makes a
     // key that is a prefix of another compare lower, as it should.
     const qsizetype length = needed > 0 ? needed - 1 : 0;
-    keys.resize(offset + size_t(length));
+    keys.insert(keys.end(), key, key + length);
     return length;
+}
+
+// From this many names on, two threads make the sort keys.
+constexpr qsizetype kParallelKeysFrom = 20000;
+
+bool IsPlainAscii(QChar c) {
+    return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+}
+
+// The length of the text every name begins with, cut back to a place where the collation of
+// what follows does not depend on it: between two plain ASCII characters (no contraction,
+// accent or context of the Polish rules reaches across such a place) and not after a digit (a
+// number could go on). Names that share such a beginning compare as what follows it does, so
+// the keys of a folder of "scan_2024-05-17_..." files are made from the differing rest only.
+qsizetype SharedPrefixLength(const QStringList& names) {
+    const QString& first = names.front();
+    qsizetype length = 0;
+    while (length < first.size() && IsPlainAscii(first[length]))
+        ++length;
+    for (const QString& name : names) {
+        qsizetype same = 0;
+        const qsizetype limit = qMin(length, name.size());
+        while (same < limit && name[same] == first[same])
+            ++same;
+        length = same;
+        if (length == 0)
+            return 0;
+    }
+    const auto safe = [&names, &first](qsizetype at) {
+        if (first[at - 1].isDigit())
+            return false;
+        for (const QString& name : names) {
+            if (name.size() > at && !IsPlainAscii(name[at]))
+                return false;
+        }
+        return true;
+    };
+    while (length > 0 && !safe(length))
+        --length;
+    return length;
+}
+
+struct SortEntry {
+    quint64 chunk; // eight key bytes from the depth being sorted, big-endian, zero-padded
+    qsizetype offset;
+    qsizetype length;
+    qsizetype index;
+};
+
+// Sorts the entries by their keys, eight bytes at a time: all entries by their first eight
+// bytes, then each run that shares them by the next eight, and so on (the ranges still to do
+// wait on a list, not the stack, however long a key). A comparison is one
+// integer comparison inside the entry array, and a key's bytes are fetched once per depth
+// rather than once per comparison, so names sharing a long prefix ("IMG_", "scan") cost a few
+// more passes instead of a walk through both keys in every comparison. Keys hold no zero byte,
+// so the zero padding puts a key before every longer key it begins, and only keys that have
+// ended give eight zero bytes.
+void SortByKeys(std::vector<SortEntry>& entries, const uint8_t* keys, const QStringList& names) {
+    struct Range {
+        size_t begin;
+        size_t end;
+        qsizetype depth;
+    };
+    std::vector<Range> pending{{0, entries.size(), 0}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        const auto first = entries.begin() + qsizetype(range.begin);
+        const auto last = entries.begin() + qsizetype(range.end);
+        for (auto it = first; it != last; ++it) {
+            quint64 chunk = 0;
+            for (qsizetype k = range.depth; k < range.depth + 8; ++k)
+                chunk = (chunk << 8) | (k < it->length ? keys[it->offset + k] : 0u);
+            it->chunk = chunk;
+        }
+        std::sort(first, last,
+                  [](const SortEntry& x, const SortEntry& y) { return x.chunk < y.chunk; });
+        for (auto run = first; run != last;) {
+            auto end = run + 1;
+            while (end != last && end->chunk == run->chunk)
+                ++end;
+            if (end - run > 1 && run->chunk == 0) {
+                // Keys that all ended before this depth, having shared every byte: equal keys,
+                // so names the collation holds equal, put in their fixed order.
+                std::sort(run, end, [&names](const SortEntry& x, const SortEntry& y) {
+                    return TieBreak(names[x.index], names[y.index]) < 0;
+                });
+            } else if (end - run > 1) {
+                pending.push_back({size_t(run - entries.begin()), size_t(end - entries.begin()),
+                                   range.depth + 8});
+            }
+            run = end;
+        }
+    }
 }
 
 } // namespace
@@ -99,51 +192,51 @@ void SortNatural(QStringList& names) {
                   [](const QString& x, const QString& y) { return TieBreak(x, y) < 0; });
         return;
     }
-    // Every name's sort key is made once, all in one buffer, so a comparison is a plain byte
-    // comparison instead of a walk through both names with all the rules. The first eight key
-    // bytes ride in the entry as a number and settle most comparisons without the buffer;
-    // names sharing a long prefix go on to a memcmp that starts after those eight bytes.
-    struct Entry {
-        quint64 head;
-        qsizetype offset;
-        qsizetype length;
-        qsizetype index;
-    };
+    // Every name's sort key is made once, all in one buffer, and the sort compares keys,
+    // not names. The key of what follows the shared beginning orders the names as the key of
+    // the whole name would, for a fraction of the work.
     const QStringList& source = names;
-    std::vector<uint8_t> keys;
-    keys.reserve(size_t(source.size()) * 48);
-    std::vector<Entry> entries;
-    entries.reserve(size_t(source.size()));
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        const qsizetype offset = qsizetype(keys.size());
-        const qsizetype length = AppendSortKey(collator, source[i], keys);
-        entries.push_back({0, offset, length, i});
-    }
-    const uint8_t* const base = keys.data();
-    for (Entry& entry : entries) {
-        // Zero-padded: a key shorter than eight bytes has no zero byte of its own, so where
-        // it differs from a longer key the padding compares lower, as the shorter key should.
-        quint64 head = 0;
-        for (qsizetype k = 0; k < 8; ++k)
-            head = (head << 8) | (k < entry.length ? base[entry.offset + k] : 0u);
-        entry.head = head;
-    }
-    std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
-        if (x.head != y.head)
-            return x.head < y.head;
-        if (x.length > 8 && y.length > 8) {
-            const qsizetype common = qMin(x.length, y.length) - 8;
-            if (const int bytes =
-                    std::memcmp(base + x.offset + 8, base + y.offset + 8, size_t(common)))
-                return bytes < 0;
+    const qsizetype shared = SharedPrefixLength(source);
+    std::vector<SortEntry> entries(size_t(source.size()));
+    const auto makeKeys = [&](UCollator* keyCollator, qsizetype begin, qsizetype end,
+                              std::vector<uint8_t>& keys) {
+        keys.reserve(size_t(end - begin) * 64);
+        for (qsizetype i = begin; i < end; ++i) {
+            const qsizetype offset = qsizetype(keys.size());
+            const qsizetype length =
+                AppendSortKey(keyCollator, QStringView(source[i]).sliced(shared), keys);
+            entries[size_t(i)] = {0, offset, length, i};
         }
-        if (x.length != y.length)
-            return x.length < y.length;
-        return TieBreak(source[x.index], source[y.index]) < 0;
-    });
+    };
+    // Making the keys is most of the work; a large folder shares it with a second thread,
+    // which uses a collator of its own.
+    std::vector<uint8_t> keys;
+    const qsizetype half = source.size() >= kParallelKeysFrom ? source.size() / 2 : source.size();
+    std::vector<uint8_t> secondKeys;
+    bool secondMade = false;
+    std::thread second;
+    if (half < source.size()) {
+        second = std::thread([&] {
+            if (UCollator* own = PolishCollator()) {
+                makeKeys(own, half, source.size(), secondKeys);
+                secondMade = true;
+            }
+        });
+    }
+    makeKeys(collator, 0, half, keys);
+    if (second.joinable()) {
+        second.join();
+        if (!secondMade) // the thread had no collator: its keys are made here
+            makeKeys(collator, half, source.size(), secondKeys);
+        const qsizetype shift = qsizetype(keys.size());
+        keys.insert(keys.end(), secondKeys.begin(), secondKeys.end());
+        for (size_t i = size_t(half); i < entries.size(); ++i)
+            entries[i].offset += shift;
+    }
+    SortByKeys(entries, keys.data(), source);
     QStringList sorted;
     sorted.reserve(source.size());
-    for (const Entry& entry : entries)
+    for (const SortEntry& entry : entries)
         sorted.append(source[entry.index]);
     names = std::move(sorted);
 }

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void compare();
     void sortIsTheSameInEveryLocale_data();
     void sortIsTheSameInEveryLocale();
+    void sortGivesOneOrderWhateverTheInput_data();
     void sortGivesOneOrderWhateverTheInput();
 
     void listsFilesOnly();
@@ -124,21 +125,47 @@ void TestNaturalOrder::sortIsTheSameInEveryLocale() {
     QCOMPARE(names, expected);
 }
 
+void TestNaturalOrder::sortGivesOneOrderWhateverTheInput_data() {
+    // Every name of a row begins with its text, as in a folder a camera or scanner filled.
+    QTest::addColumn<QString>("beginning");
+    QTest::addColumn<int>("rounds"); // two names a round
+    QTest::newRow("names of many kinds") << QString() << 2000;
+    QTest::newRow("all with one long beginning") << u"scan_2024-05-17_"_s << 2000;
+    QTest::newRow("all beginning with a number's first digit") << u"IMG_1"_s << 2000;
+    QTest::newRow("all beginning with a letter an accent may follow") << u"x_e"_s << 2000;
+    QTest::newRow("all beginning with a Polish letter") << u"Łódź "_s << 2000;
+    QTest::newRow("a folder large enough for two threads") << QString() << 15000;
+}
+
 void TestNaturalOrder::sortGivesOneOrderWhateverTheInput() {
     // Names that look alike to the eye (case, leading zeros, numbers of any size): the sort
     // must agree with NaturalCompare and must not depend on the order they came in.
+    QFETCH(QString, beginning);
+    QFETCH(int, rounds);
     QStringList names;
     std::mt19937 random(20240601);
-    const QString stems[] = {u"img"_s,  u"IMG"_s,           u"Img"_s,
-                             u"img "_s, u"\u00e9t\u00e9"_s, u"łąka"_s,
-                             u"Łąka"_s, u"laka"_s,          u"e\u0301t\u00e9"_s};
-    for (int i = 0; i < 600; ++i) {
+    const QString stems[] = {QString(),
+                             u"\u0301"_s,
+                             u"img"_s,
+                             u"IMG"_s,
+                             u"Img"_s,
+                             u"img "_s,
+                             u"\u00e9t\u00e9"_s,
+                             u"łąka"_s,
+                             u"Łąka"_s,
+                             u"laka"_s,
+                             u"e\u0301t\u00e9"_s,
+                             u"scan_2024-05-17_archiwum_rodzinne_"_s,
+                             u"Scan_2024-05-17_archiwum_"_s};
+    for (int i = 0; i < rounds; ++i) {
         const QString& stem = stems[random() % std::size(stems)];
-        const QString number = QString::number(random() % 40);
+        const QString number = QString::number(random() % (rounds / 50));
         const QString zeros(int(random() % 3), u'0');
-        names.append(stem + zeros + number + (random() % 2 ? u".jpg"_s : u".JPG"_s));
+        names.append(beginning + stem + zeros + number + (random() % 2 ? u".jpg"_s : u".JPG"_s));
+        names.append(beginning + zeros + number + stem);
     }
-    names.append(u"img99999999999999999999999999.jpg"_s);
+    names.append(beginning + u"img99999999999999999999999999.jpg"_s);
+    names.append(beginning);
     names.removeDuplicates();
 
     QStringList first = names;
