@@ -3,6 +3,7 @@
 #include "gallery/page_patch.h"
 #include "templates/error.h"
 #include "templates/line_list.h"
+#include "thumbnails/thumbnail_job.h"
 
 #include <QString>
 #include <QWidget>
@@ -100,6 +101,9 @@ public:
     TBevel* Bevel6 = nullptr;
     TToggleSwitch* ToggleSwitch4 = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
+    // Thumbnails: the switch right of the zoom switch and the progress beside it.
+    TToggleSwitch* ToggleSwitch6 = nullptr;
+    TLabel* Label4 = nullptr;
 
     // The window's own handlers.
     void FormCreate(QObject* sender);
@@ -131,6 +135,12 @@ public:
     void ReadPageSettings(const QString& pagePath);
     void ShowOrOpenSelectedFile(bool OpenInShell);
 
+    // Thumbnails of the page just written, made in the background while the window goes on;
+    // stopped (and waited for) when another folder is entered or the window closes.
+    void StartThumbnails();
+    void StopThumbnails();
+    bool ThumbnailsRunning() const;
+
     void EnsureSingleInstance(const QString& name);
     bool ConfirmClose();
     void CentreOnScreen(QWidget* window);
@@ -156,6 +166,10 @@ private:
     bool m_terminateRequested = false;
     bool m_templatesLoaded = false;        // both template files were there and read at start
     const LineList* m_savedPage = nullptr; // the list the page at PagePath was last saved from
+
+    void ShowThumbnailProgress(quint64 run, int done, int total);
+    std::unique_ptr<ThumbnailJob> m_thumbnails;
+    quint64 m_thumbnailRun = 0; // progress of an earlier run that arrives late is not shown
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

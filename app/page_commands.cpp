@@ -43,6 +43,7 @@ void TForm1::Button1Click(QObject*) {
         SetPageIconLine(PagePath);
     Label1->SetCaption(QStringLiteral("Ilość plików obrazów: ") + IntToText(ImageCount));
     InfoBeep();
+    StartThumbnails();
 }
 
 void TForm1::PatchPageFile(const QString& path, const PatchRules& rules) {
