@@ -15,7 +15,9 @@ QSize ThumbnailSize(QSize picture, int edge) {
 }
 
 QImage DecodeForThumbnail(const QString& path, int edge) {
+    // The browser shows a picture by what it holds, whatever its extension says.
     QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     // The square box fits a picture the same way whichever way it is turned, so the size
     // before the turn serves. Given a scaled size, the JPEG plugin lets libjpeg decode at the

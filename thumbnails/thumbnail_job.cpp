@@ -2,6 +2,7 @@
 
 #include "templates/template_files.h"
 #include "thumbnails/atomic_file_writer.h"
+#include "thumbnails/file_stamp.h"
 #include "thumbnails/make_thumbnail.h"
 #include "thumbnails/thumbnail_files.h"
 
@@ -52,6 +53,8 @@ QByteArray MadeLine(int edge, const QString& name) {
 
 } // namespace
 
+struct FileStamp;
+
 struct ThumbnailJob::State {
     ThumbnailRequest request;
     Progress progress;
@@ -79,7 +82,7 @@ struct ThumbnailJob::State {
     void Work();
     void Prepare();
     Outcome MakeOne(const QString& picture);
-    bool IsUpToDate(const QString& name, const QFileInfo& picture) const;
+    bool IsUpToDate(const QString& name, const FileStamp& picture) const;
     bool EnsureFolder();
     bool RecordMade(const QString& name);
     void Refuse();
@@ -192,26 +195,27 @@ bool ThumbnailJob::State::RecordMade(const QString& name) {
     return list.write(line) == line.size() && list.flush();
 }
 
-bool ThumbnailJob::State::IsUpToDate(const QString& name, const QFileInfo& picture) const {
-    const QFileInfo thumbnail(JoinPath(thumbnailFolder, name));
-    if (thumbnail.isSymLink() || !thumbnail.isFile() || thumbnail.size() == 0)
+bool ThumbnailJob::State::IsUpToDate(const QString& name, const FileStamp& picture) const {
+    const FileStamp thumbnail = StampOf(JoinPath(thumbnailFolder, name), false);
+    if (!thumbnail.regular || thumbnail.size == 0)
         return false;
     const auto edge = made.constFind(name);
     if (edge != made.cend() && edge.value() != request.edge)
         return false;
-    return thumbnail.lastModified() > picture.lastModified();
+    return thumbnail.modified > picture.modified;
 }
 
 Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
     const QString name = ThumbnailName(picture);
     if (!IsThumbnailName(name))
         return Outcome::Skipped;
-    const QFileInfo source(JoinPath(request.folder, picture));
-    if (!source.isFile())
+    const QString source = JoinPath(request.folder, picture);
+    const FileStamp stamp = StampOf(source, true);
+    if (!stamp.regular)
         return Outcome::Skipped;
-    if (IsUpToDate(name, source))
+    if (IsUpToDate(name, stamp))
         return Outcome::UpToDate;
-    const QImage image = DecodeForThumbnail(source.filePath(), request.edge);
+    const QImage image = DecodeForThumbnail(source, request.edge);
     if (image.isNull())
         return Outcome::Skipped;
     const QByteArray bytes = EncodeThumbnail(image);
