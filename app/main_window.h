@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gallery/page_patch.h"
 #include "templates/error.h"
 #include "templates/line_list.h"
 #include "thumbnails/thumbnail_job.h"
@@ -110,12 +109,8 @@ public:
     void FormCloseQuery(QObject* sender, bool& CanClose);
     void FormDblClick(QObject* sender);
 
-    // Page: "Utwórz HTML" and the patches of the page it has just written.
+    // Page: "Utwórz HTML".
     void Button1Click(QObject* sender);
-    void PatchPageFile(const QString& path, const PatchRules& rules);
-    void SwitchZoomOff(const QString& path);
-    void SetPageTitleLine(const QString& path);
-    void SetPageIconLine(const QString& path);
 
     // Layout of the picture boxes: "Zapisz" and "Domyślne".
     void Button4Click(QObject* sender);
@@ -165,7 +160,6 @@ private:
     SystemServices& m_services;
     bool m_terminateRequested = false;
     bool m_templatesLoaded = false;        // both template files were there and read at start
-    const LineList* m_savedPage = nullptr; // the list the page at PagePath was last saved from
 
     void ShowThumbnailProgress(quint64 run, int done, int total);
     std::unique_ptr<ThumbnailJob> m_thumbnails;
