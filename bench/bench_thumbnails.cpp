@@ -7,7 +7,7 @@
 // Runs alternate (job first, then floor first) and the ratios are paired. Prints figures; it
 // checks nothing.
 //
-// Usage: bench_thumbnails [pictures] [pairs]   (default: 1000 3)
+// Usage: bench_thumbnails [pictures] [pairs]   (default: 1000 3; 0 pairs: the second run only)
 
 #include "thumbnails/make_thumbnail.h"
 #include "thumbnails/thumbnail_files.h"
@@ -183,11 +183,15 @@ int main(int argc, char* argv[]) {
             jobs.push_back(Job(folder.path(), names, &counts));
         }
     }
+    if (pairs == 0)
+        MakeThumbnails({folder.path(), names, kEdge});
     qint64 written = 0;
     for (const QString& name : names)
         written += QFileInfo(QDir(thumbnails).filePath(ThumbnailName(name))).size();
-    std::printf("first run, %d pictures (%d written):\n", count, counts.written);
-    PrintRow("  all made", jobs, floors);
+    if (pairs > 0) {
+        std::printf("first run, %d pictures (%d written):\n", count, counts.written);
+        PrintRow("  all made", jobs, floors);
+    }
     std::printf("  thumbnail of a 12-megapixel photo: %lld bytes on average (floor's encoder: "
                 "%lld)\n",
                 written / qMax(1, count), floorBytes / qMax(1, count));

@@ -25,16 +25,32 @@ namespace {
 
 enum class Outcome { Written, UpToDate, Skipped, Failed };
 
-// The list of made thumbnails: "EDGE NAME" a line, later lines over earlier ones. Lines that
-// do not name a thumbnail are ignored, so a damaged or planted list can never make us touch
-// a file outside the pattern.
-QHash<QString, int> ParseMadeList(const QByteArray& bytes, qsizetype* lines) {
+// The list of made thumbnails: "EDGE NAME" a line, later lines over earlier ones. A run that
+// writes opens its appends with a line "+" and closes them with "-": a list whose last "+" is
+// not closed was left by a run that was killed, which may have left part files behind. Lines
+// that do not name a thumbnail are ignored, so a damaged or planted list can never make us
+// touch a file outside the pattern.
+struct MadeList {
     QHash<QString, int> made;
-    *lines = 0;
+    qsizetype entryLines = 0;
+    qsizetype markers = 0;
+    bool unfinished = false;
+};
+
+constexpr char kRunOpens[] = "+\n";
+constexpr char kRunCloses[] = "-\n";
+
+MadeList ParseMadeList(const QByteArray& bytes) {
+    MadeList list;
     for (const QByteArray& line : bytes.split('\n')) {
         if (line.isEmpty())
             continue;
-        ++*lines;
+        if (line == "+" || line == "-") {
+            ++list.markers;
+            list.unfinished = line == "+";
+            continue;
+        }
+        ++list.entryLines;
         const qsizetype space = line.indexOf(' ');
         if (space <= 0)
             continue;
@@ -42,9 +58,9 @@ QHash<QString, int> ParseMadeList(const QByteArray& bytes, qsizetype* lines) {
         const int edge = line.left(space).toInt(&ok);
         const QString name = QString::fromUtf8(line.mid(space + 1));
         if (ok && edge > 0 && IsThumbnailName(name))
-            made.insert(name, edge);
+            list.made.insert(name, edge);
     }
-    return made;
+    return list;
 }
 
 QByteArray MadeLine(int edge, const QString& name) {
@@ -52,8 +68,6 @@ QByteArray MadeLine(int edge, const QString& name) {
 }
 
 } // namespace
-
-struct FileStamp;
 
 struct ThumbnailJob::State {
     ThumbnailRequest request;
@@ -81,6 +95,7 @@ struct ThumbnailJob::State {
 
     void Work();
     void Prepare();
+    void RemoveLeftoverParts();
     Outcome MakeOne(const QString& picture);
     bool IsUpToDate(const QString& name, const FileStamp& picture) const;
     bool EnsureFolder();
@@ -94,56 +109,56 @@ void ThumbnailJob::State::Refuse() {
     counts.refused = true;
 }
 
-void ThumbnailJob::State::Prepare() {
-    const QFileInfo folder(thumbnailFolder);
-    if (folder.isSymLink() || (folder.exists() && !folder.isDir())) {
-        Refuse();
-        return;
-    }
-    if (!folder.exists())
-        return;
-    folderExists = true;
-
-    QSet<QString> present;
-    QDirIterator entries(thumbnailFolder,
-                         QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+void ThumbnailJob::State::RemoveLeftoverParts() {
+    QDirIterator entries(thumbnailFolder, QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         entries.next();
-        const QString name = entries.fileName();
         // A part file is only ever ours, and whole or not it is never the thumbnail.
-        if (AtomicFileWriter::IsPartName(name, IsThumbnailName))
-            QFile::remove(JoinPath(thumbnailFolder, name));
-        else
-            present.insert(name);
+        if (AtomicFileWriter::IsPartName(entries.fileName(), IsThumbnailName))
+            QFile::remove(entries.filePath());
     }
-    if (!present.contains(QString::fromUtf16(kThumbnailListName)))
-        return;
-    if (QFileInfo(listPath).isSymLink()) {
-        Refuse();
-        return;
-    }
-    QFile file(listPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Refuse();
-        return;
-    }
-    qsizetype lines = 0;
-    made = ParseMadeList(file.readAll(), &lines);
-    file.close();
-    bool changed = lines != made.size();
+}
 
-    // Our thumbnails of pictures that are gone go; so do lines of files no longer there.
+void ThumbnailJob::State::Prepare() {
+    const FileStamp folder = StampOf(thumbnailFolder, false);
+    if (!folder.exists)
+        return;
+    if (folder.link || !QFileInfo(thumbnailFolder).isDir()) {
+        Refuse();
+        return;
+    }
+    folderExists = true;
+    // Without a list nothing here is ours: no part file either, as a run lists a name before
+    // it writes anything.
+    const FileStamp listStamp = StampOf(listPath, false);
+    if (!listStamp.exists)
+        return;
+    QFile file(listPath);
+    if (!listStamp.regular || !file.open(QIODevice::ReadOnly)) {
+        Refuse();
+        return;
+    }
+    MadeList read = ParseMadeList(file.readAll());
+    file.close();
+    made = std::move(read.made);
+    bool changed = read.entryLines != made.size() || read.markers > 64;
+    if (read.unfinished) {
+        RemoveLeftoverParts();
+        changed = true;
+    }
+
+    // Our thumbnails of pictures that are gone go, and their lines with them.
     const QSet<QString> pictures(request.pictures.cbegin(), request.pictures.cend());
     int removed = 0;
     for (auto it = made.begin(); it != made.end();) {
         const QString picture = PictureOfThumbnail(it.key());
-        bool keep = present.contains(it.key());
-        if (keep && !pictures.contains(picture) &&
-            !QFileInfo::exists(JoinPath(request.folder, picture))) {
-            if (QFile::remove(JoinPath(thumbnailFolder, it.key())))
+        bool keep = true;
+        if (!pictures.contains(picture) &&
+            !StampOf(JoinPath(request.folder, picture), true).exists) {
+            const QString thumbnail = JoinPath(thumbnailFolder, it.key());
+            if (QFile::remove(thumbnail))
                 ++removed;
-            else
-                keep = true;
+            keep = StampOf(thumbnail, false).exists;
         }
         changed = changed || !keep;
         it = keep ? std::next(it) : made.erase(it);
@@ -188,7 +203,7 @@ bool ThumbnailJob::State::RecordMade(const QString& name) {
         if (QFileInfo(listPath).isSymLink())
             return false;
         list.setFileName(listPath);
-        if (!list.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!list.open(QIODevice::WriteOnly | QIODevice::Append) || list.write(kRunOpens) != 2)
             return false;
     }
     const QByteArray line = MadeLine(request.edge, name);
@@ -274,7 +289,10 @@ void ThumbnailJob::State::Work() {
     }
     if (workersLeft.fetch_sub(1) == 1) {
         QMutexLocker lock(&folderMutex);
-        list.close();
+        if (list.isOpen()) {
+            list.write(kRunCloses);
+            list.close();
+        }
     }
 }
 

@@ -102,6 +102,11 @@ QStringList PartFiles(const QString& folder) {
 // Child mode of this program: begins a thumbnail the way the job writes one and is killed
 // half-way through, with part of the bytes in the file.
 [[noreturn]] void DieWhileWriting(const QString& folder, const QString& name) {
+    // As the job does before it writes: the run opens its lines on the list, with the name.
+    QFile list(QDir(folder).filePath(u".pixtoma-miniatury"_s));
+    if (!list.open(QIODevice::Append) || list.write("+\n600 " + name.toUtf8() + "\n") < 0)
+        std::exit(2);
+    list.close();
     AtomicFileWriter writer(folder, name);
     const QByteArray half(256 * 1024, 'x');
     if (!writer.IsOpen() || !writer.Write(half))
