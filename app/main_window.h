@@ -2,6 +2,7 @@
 
 #include "templates/error.h"
 #include "templates/line_list.h"
+#include "thumbnails/thumbnail_job.h"
 
 #include <QString>
 #include <QWidget>
@@ -99,6 +100,9 @@ public:
     TBevel* Bevel6 = nullptr;               // separator above the zoom switch
     TToggleSwitch* ToggleSwitch4 = nullptr; // zoom script on the page on or off
     TOpenDialog* OpenDialog1 = nullptr;     // the icon file chooser behind "I"
+    // Thumbnails: the switch right of the zoom switch and the progress beside it.
+    TToggleSwitch* ToggleSwitch6 = nullptr; // make the page's thumbnails after "Utwórz HTML"
+    TLabel* Label4 = nullptr;               // thumbnail progress, done / total
 
     // The window's own handlers.
     void FormCreate(QObject* sender);
@@ -126,6 +130,12 @@ public:
     void ReadPageSettings(const QString& pagePath);
     void ShowOrOpenSelectedFile(bool OpenInShell);
 
+    // Thumbnails of the page just written, made in the background while the window goes on;
+    // stopped (and waited for) when another folder is entered or the window closes.
+    void StartThumbnails();
+    void StopThumbnails();
+    bool ThumbnailsRunning() const;
+
     void EnsureSingleInstance(const QString& name);
     bool ConfirmClose();
     void CentreOnScreen(QWidget* window);
@@ -149,7 +159,11 @@ private:
 
     SystemServices& m_services;
     bool m_terminateRequested = false;
-    bool m_templatesLoaded = false;        // both template files were there and read at start
+    bool m_templatesLoaded = false; // both template files were there and read at start
+
+    void ShowThumbnailProgress(quint64 run, int done, int total);
+    std::unique_ptr<ThumbnailJob> m_thumbnails;
+    quint64 m_thumbnailRun = 0; // progress of an earlier run that arrives late is not shown
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

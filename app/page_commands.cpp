@@ -43,4 +43,5 @@ void TForm1::Button1Click(QObject*) {
     SavePage(PagePath, *PageLines, options, *PatchedLines);
     Label1->SetCaption(QStringLiteral("Ilość plików obrazów: ") + IntToText(ImageCount));
     InfoBeep();
+    StartThumbnails();
 }

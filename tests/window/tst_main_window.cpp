@@ -235,7 +235,7 @@ private Q_SLOTS:
             w.Button2,           w.Button3,       w.Button4,        w.ToggleSwitch1, w.Edit2,
             w.Edit3,             w.ToggleSwitch2, w.Button5,        w.ToggleSwitch3, w.Edit4,
             w.Edit5,             w.ToggleSwitch4, w.Button6,        w.ToggleSwitch5, w.Button7,
-            w.DirectoryListBox1};
+            w.ToggleSwitch6,     w.DirectoryListBox1};
         w.DirectoryListBox1->setFocus();
         for (qsizetype i = 0; i < order.size(); ++i) {
             QCOMPARE(QApplication::focusWidget(), order[i]);
