@@ -36,6 +36,9 @@ QString HelpText() {
         "                       zostaje ikona poprzedniej strony folderu, jeśli jest\n"
         "  --no-zoom            bez powiększania obrazów po kliknięciu\n"
         "  --no-titles          obrazy bez atrybutu title (nazwy pliku)\n"
+        "  --thumbnails         także miniatury obrazów strony w podfolderze miniatury\n"
+        "                       (jak przełącznik Miniatury w oknie; nie przy obrazach\n"
+        "                       pojedynczo w dół w oryginalnym rozmiarze)\n"
         "  --layout side-by-side|one-per-line\n"
         "                       obrazy obok siebie albo pojedynczo w dół\n"
         "  --size natural|SZEROKOŚĆxWYSOKOŚĆ\n"
@@ -47,8 +50,9 @@ QString HelpText() {
         "szablon nagłówka na dysku zostaje bez zmian (zapisuje go przycisk \"Zapisz\" w oknie).\n"
         "Bez nich obowiązuje układ zapisany w szablonie.\n"
         "\n"
-        "Kod wyjścia: 0 gdy zapisano wszystkie strony, 1 gdy którejś nie, 2 przy błędnym\n"
-        "poleceniu. Każdy błąd to jeden wiersz na standardowym wyjściu błędów.\n");
+        "Kod wyjścia: 0 gdy zapisano wszystkie strony (i zamówione miniatury), 1 gdy czegoś\n"
+        "nie, 2 przy błędnym poleceniu. Każdy błąd to jeden wiersz na standardowym wyjściu\n"
+        "błędów.\n");
 }
 
 struct Parsed {
@@ -117,6 +121,8 @@ std::optional<QString> Parse(const QStringList& arguments, Parsed& parsed) {
             parsed.options.zoom = false;
         } else if (name == u"--no-titles") {
             parsed.options.withTitles = false;
+        } else if (name == u"--thumbnails") {
+            parsed.options.thumbnails = true;
         } else if (takesValue) {
             const std::optional<QString> text = takeValue();
             if (!text)
@@ -233,6 +239,24 @@ int RunCommandLine(int argc, char** argv) {
             out << QStringLiteral("Zapisano %1 (ilość plików obrazów: %2)\n")
                        .arg(QDir::toNativeSeparators(result.pagePath))
                        .arg(result.imageCount);
+            if (result.thumbnailsMade) {
+                const ThumbnailCounts& counts = result.thumbnails;
+                out << QStringLiteral("Miniatury: nowe %1, aktualne %2, pominięte %3\n")
+                           .arg(counts.written)
+                           .arg(counts.upToDate)
+                           .arg(counts.skipped);
+                if (counts.refused) {
+                    fail(QStringLiteral("%1: miniatury nie zostały zapisane: \"miniatury\" "
+                                        "jest dowiązaniem albo nie jest folderem")
+                             .arg(shown));
+                    ++failures;
+                } else if (counts.failed > 0) {
+                    fail(QStringLiteral("%1: nie udało się zapisać miniatur: %2")
+                             .arg(shown)
+                             .arg(counts.failed));
+                    ++failures;
+                }
+            }
             out.flush();
         } catch (const PixtomaError& error) {
             fail(QStringLiteral("%1: strona nie została zapisana: %2").arg(shown, error.Message()));

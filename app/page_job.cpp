@@ -2,7 +2,9 @@
 
 #include "browse/folder_listing.h"
 #include "browse/page_settings.h"
+#include "gallery/page_image.h"
 #include "gallery/page_writer.h"
+#include "thumbnails/make_thumbnail.h"
 
 bool LoadPageTemplates(const TemplatePaths& paths, const PageJobOptions& options,
                        PageTemplates& templates) {
@@ -55,5 +57,18 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
                                          page, assembled, patched)
                             .imageCount;
     result.written = true;
+
+    // At natural size the boxes have no size to make thumbnails for: the page shows the
+    // pictures themselves.
+    const QSize box = BoxSizeOfHeader(templates.header);
+    if (options.thumbnails && box.isValid()) {
+        ThumbnailRequest request{folder, {}, ThumbnailEdgeForBox(box)};
+        for (const QString& name : files) {
+            if (IsPageImageExt(ItemExtensionView(name)))
+                request.pictures.append(name);
+        }
+        result.thumbnails = MakeThumbnails(std::move(request));
+        result.thumbnailsMade = true;
+    }
     return result;
 }

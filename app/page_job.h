@@ -3,6 +3,7 @@
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
 #include "templates/template_files.h"
+#include "thumbnails/thumbnail_job.h"
 
 #include <QString>
 
@@ -25,6 +26,7 @@ struct PageJobOptions {
     std::optional<QString> title;
     std::optional<QString> icon;
     std::optional<PageJobLayout> layout;
+    bool thumbnails = false; // also the page's thumbnails, as the window's switch makes them
 };
 
 struct PageTemplates {
@@ -43,11 +45,15 @@ struct PageJobResult {
     QString reason; // why not, in Polish, when nothing was written
     QString pagePath;
     int imageCount = 0;
+    // Asked for and made for boxes of a size (none in the natural-size layout).
+    bool thumbnailsMade = false;
+    ThumbnailCounts thumbnails;
 };
 
 // Writes the gallery page of `folder` from its files, in the file list's order, the way
 // "Utwórz HTML" does. A folder that is not there or holds no file gets no page (the button
-// writes none either). Throws PixtomaError when the page cannot be read or saved; the save is
-// atomic, so a failed one leaves the previous page whole.
+// writes none either). With `thumbnails`, the page's thumbnails follow the page, made the way
+// the window makes them after "Utwórz HTML". Throws PixtomaError when the page cannot be read or
+// saved; the save is atomic, so a failed one leaves the previous page whole.
 PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templates,
                               const PageJobOptions& options);

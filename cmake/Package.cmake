@@ -17,8 +17,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The platform and picture-format plugins Qt loads at run time come with libqt6gui6, which
-# the program links; the desktop's look is only a suggestion.
+# Plugins Qt loads at run time are no linked libraries, so shlibdeps cannot see them. The
+# platform, JPEG, PNG, BMP, GIF and ICO plugins come with libqt6gui6, which the program links;
+# the thumbnails are WebP, whose plugin has a package of its own. The desktop's look is only a
+# suggestion.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-gtk-platformtheme")
 # The templates are the user's to edit: as configuration files, an upgrade keeps the edits
 # (dpkg asks) instead of overwriting them.

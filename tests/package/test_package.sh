@@ -50,7 +50,8 @@ grep -q '^MimeType=.*inode/directory;' "$root/usr/share/applications/pixtoma.des
 # Control data: dependencies from the linked libraries, templates kept as the user's.
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
-for library in libqt6core6 libqt6gui6 libqt6widgets6 libicu libc6 libstdc++6; do
+for library in libqt6core6 libqt6gui6 libqt6widgets6 libicu libc6 libstdc++6 \
+    qt6-image-formats-plugins; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = pixtoma ] || fail "the package is not named pixtoma"

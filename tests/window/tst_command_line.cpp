@@ -3,6 +3,8 @@
 
 #include "support/temp_folder.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QProcess>
 #include <QtTest>
 
@@ -14,6 +16,17 @@ const QByteArray kHeader = "\xEF\xBB\xBF<html>\r\n<head>\r\n<title>Galeria</titl
                            "</style>\r\n</head>\r\n<body>\r\n";
 const QByteArray kFooter = "<script> <!-- Zoom -->\r\nfunction PokazImg(id) {}\r\n"
                            "</script> <!-- Zoom -->\r\n</body>\r\n</html>\r\n";
+
+QByteArray JpegBytes(QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(QColor(40, 120, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPEG"))
+        qFatal("cannot write a JPEG picture");
+    return bytes;
+}
 
 struct Run {
     int exitCode = -1;
@@ -87,6 +100,7 @@ private Q_SLOTS:
     void wrongCommandLineIsRefused_data();
     void wrongCommandLineIsRefused();
     void runningWindowNeitherStopsNorIsStopped();
+    void thumbnailsFollowThePageWhenAsked();
 };
 
 void TestCommandLine::initTestCase() {
@@ -280,6 +294,46 @@ void TestCommandLine::runningWindowNeitherStopsNorIsStopped() {
     QCOMPARE(window->state(), QProcess::Running);
     window->kill();
     window->waitForFinished(5000);
+}
+
+void TestCommandLine::thumbnailsFollowThePageWhenAsked() {
+    TempFolder pictures;
+    pictures.Write(u"duży.jpg"_s, JpegBytes({1200, 800}));
+    pictures.Write(u"mały.jpg"_s, JpegBytes({100, 50}));
+    pictures.Write(u"uszkodzony.jpg"_s, "not a picture");
+
+    // Without the option, no thumbnails.
+    QCOMPARE(Page({u"--page"_s, pictures.Path()}).exitCode, 0);
+    QVERIFY(!QFileInfo::exists(pictures.FilePath(u"miniatury"_s)));
+
+    // Boxes of 300 x 200 (this run only): thumbnails of 600 pixels at most, never enlarged; the
+    // picture that cannot be decoded is passed over without failing the run.
+    const Run run = Page({u"--page"_s, u"--thumbnails"_s, u"--size=300x200"_s, pictures.Path()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errorLines, QStringList());
+    QVERIFY2(run.out.contains("Miniatury: nowe 2, aktualne 0, pominięte 1"), run.out.constData());
+    QCOMPARE(QImage(pictures.FilePath(u"miniatury/duży.jpg.webp"_s)).size(), QSize(600, 400));
+    QCOMPARE(QImage(pictures.FilePath(u"miniatury/mały.jpg.webp"_s)).size(), QSize(100, 50));
+    QVERIFY(!QFileInfo::exists(pictures.FilePath(u"miniatury/uszkodzony.jpg.webp"_s)));
+
+    // One per line at natural size: the page shows the pictures themselves, so none are made.
+    TempFolder natural;
+    natural.Write(u"a.jpg"_s, JpegBytes({800, 800}));
+    const Run plain = Page({u"--page"_s, u"--thumbnails"_s, u"--layout=one-per-line"_s,
+                            u"--size=natural"_s, natural.Path()});
+    QCOMPARE(plain.exitCode, 0);
+    QVERIFY(!QFileInfo::exists(natural.FilePath(u"miniatury"_s)));
+
+    // A "miniatury" that is no folder is never written through, and the run says so.
+    TempFolder blocked;
+    blocked.Write(u"a.jpg"_s, JpegBytes({800, 800}));
+    blocked.Write(u"miniatury"_s, "a file");
+    const Run refused = Page({u"--page"_s, u"--thumbnails"_s, u"--size=300x300"_s, blocked.Path()});
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.errorLines.size(), 1);
+    QVERIFY2(refused.errorLines[0].contains(u"miniatury nie zostały zapisane"_s),
+             qPrintable(refused.errorLines[0]));
+    QCOMPARE(PictureLines(blocked.Read(u"pixtoma.html"_s)).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
