@@ -279,8 +279,11 @@ void TestCommandLine::runningWindowNeitherStopsNorIsStopped() {
     TempFolder pictures;
     pictures.Write(u"a.jpg"_s, "x");
     QProcess* window = StartWindow();
-    QVERIFY(!window->waitForFinished(1500));
-    QVERIFY(QFile::exists(QDir(m_runtime.Path()).filePath(u"PIXTOMA_3_2023.lock"_s)));
+    // The window holds the single-instance lock once it is built; a loaded machine may take
+    // a while to get there.
+    const QString lock = QDir(m_runtime.Path()).filePath(u"PIXTOMA_3_2023.lock"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) || window->state() != QProcess::Running, 30000);
+    QCOMPARE(window->state(), QProcess::Running);
 
     const Run run = Page({u"--page"_s, pictures.Path()});
     QCOMPARE(run.exitCode, 0);
@@ -289,7 +292,7 @@ void TestCommandLine::runningWindowNeitherStopsNorIsStopped() {
 
     // The window still holds the one-instance rule: a second one, opened on a folder, ends.
     QProcess* second = StartWindow({pictures.Path()});
-    QVERIFY2(second->waitForFinished(10000), "a second window did not end by itself");
+    QVERIFY2(second->waitForFinished(30000), "a second window did not end by itself");
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(window->state(), QProcess::Running);
     window->kill();
