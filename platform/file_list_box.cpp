@@ -12,6 +12,7 @@ TFileListBox::TFileListBox(QWidget* parent)
     setModel(m_model);
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -19,8 +20,12 @@ TFileListBox::TFileListBox(QWidget* parent)
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {
+    SetFiles(ListFolderFiles(folder));
+}
+
+void TFileListBox::SetFiles(const QStringList& names) {
     const QScopedValueRollback quiet(m_quiet, true);
-    m_items = ListFolderFiles(folder);
+    m_items = names;
     m_model->setStringList(m_items);
     m_reportedIndex = -1;
 }
@@ -61,6 +66,27 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
         (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
         return QItemSelectionModel::ClearAndSelect;
     return command;
+}
+
+void TFileListBox::LayOutUpTo(const QModelIndex& index) {
+    // A row the slices have not reached yet has no place on screen, and the view would select
+    // and scroll by that missing place: a jump there lays out the rest of the list first.
+    if (!index.isValid() || !visualRect(index).isEmpty())
+        return;
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
+    setLayoutMode(QListView::Batched);
+}
+
+QModelIndex TFileListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // Where End or Page Down lands is worked out from the rows laid out so far.
+    LayOutUpTo(m_model->index(Count() - 1));
+    return QListView::moveCursor(cursorAction, modifiers);
+}
+
+void TFileListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    LayOutUpTo(index);
+    QListView::scrollTo(index, hint);
 }
 
 void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {

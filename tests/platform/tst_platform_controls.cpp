@@ -131,6 +131,8 @@ private Q_SLOTS:
     void fileListKeepsSelectionOnCtrlClick();
     void fileListDblClickOnlyOnEntries();
     void fileListRefillAndProgrammaticSelectionAreSilent();
+    void fileListLongListReachesItsEndAtOnce_data();
+    void fileListLongListReachesItsEndAtOnce();
 
     void editKeyDownBeforeKeyUpAfter();
     void editCountsEveryKey_data();
@@ -713,6 +715,45 @@ void TestPlatformControls::fileListRefillAndProgrammaticSelectionAreSilent() {
     // After a refill the first move of the user is a change again, even to the old row.
     QTest::keyClick(&files, Qt::Key_Down);
     QCOMPARE(click.count(), 1);
+}
+
+void TestPlatformControls::fileListLongListReachesItsEndAtOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("End") << int(Qt::Key_End) << QString();
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << u"ctrl"_s;
+    QTest::newRow("typing the first letter of the last name") << int(Qt::Key_Z) << u"z"_s;
+    QTest::newRow("row selected by the program") << 0 << QString();
+}
+
+// A long list is laid out a slice at a time after its first paint; a jump to its far end
+// right after that paint still lands on the last row and shows it.
+void TestPlatformControls::fileListLongListReachesItsEndAtOnce() {
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    TFileListBox files(m_host.get());
+    files.setGeometry(0, 0, 200, 200);
+    QVERIFY(ShowHost());
+    QStringList names;
+    for (int i = 0; i < 5000; ++i)
+        names.append(u"a%1.jpg"_s.arg(i, 4, 10, QLatin1Char('0')));
+    names.append(u"z.jpg"_s);
+    files.SetFiles(names);
+    files.SetItemIndex(0);
+    files.viewport()->repaint();
+    QSignalSpy click(&files, &TFileListBox::Click);
+
+    const int last = int(names.size()) - 1;
+    if (key == 0)
+        files.SetItemIndex(last);
+    else if (typed == u"ctrl"_s)
+        QTest::keyClick(&files, Qt::Key(key), Qt::ControlModifier);
+    else
+        QTest::keyClick(&files, Qt::Key(key), Qt::NoModifier);
+    QCOMPARE(files.ItemIndex(), last);
+    const QRect row = files.visualRect(files.model()->index(last, 0));
+    QVERIFY2(files.viewport()->rect().contains(row), "the last row is not in view");
+    QCOMPARE(click.count(), key == 0 ? 0 : 1);
 }
 
 // ---- TEdit ----------------------------------------------------------------------------------
