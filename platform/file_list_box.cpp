@@ -1,11 +1,15 @@
 #include "platform/file_list_box.h"
 
 #include "browse/folder_listing.h"
+#include "browse/natural_order.h"
 #include "platform/list_row_delegate.h"
 
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStringListModel>
+#include <QTimer>
+
+#include <utility>
 
 TFileListBox::TFileListBox(QWidget* parent)
     : QListView(parent), m_model(new QStringListModel(this)) {
@@ -25,17 +29,61 @@ void TFileListBox::SetDirectory(const QString& folder) {
 
 void TFileListBox::SetFiles(const QStringList& names) {
     const QScopedValueRollback quiet(m_quiet, true);
+    m_hasPending = false;
+    m_pending.clear();
     m_items = names;
     m_model->setStringList(m_items);
     m_reportedIndex = -1;
 }
 
+void TFileListBox::SetUnsortedFiles(QStringList names) {
+    if (names.size() <= kFillAtOnceLimit) {
+        SortNatural(names);
+        SetFiles(names);
+        return;
+    }
+    SetFiles({});
+    m_pending = std::move(names);
+    m_hasPending = true;
+    if (m_pendingQueued || !isVisible())
+        return;
+    // Shown already: the next paint is the first with this folder.
+    viewport()->update();
+}
+
+void TFileListBox::FinishPendingFill() {
+    if (!m_hasPending)
+        return;
+    QStringList names = std::exchange(m_pending, {});
+    SortNatural(names);
+    SetFiles(names);
+}
+
+void TFileListBox::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (m_hasPending && !m_pendingQueued) {
+        // Once the event loop has had its turn, so the frame with the window goes out first.
+        m_pendingQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pendingQueued = false;
+            FinishPendingFill();
+        });
+    }
+}
+
+const QStringList& TFileListBox::Items() const {
+    FinishPendingFill();
+    return m_items;
+}
+
 int TFileListBox::ItemIndex() const {
+    FinishPendingFill();
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TFileListBox::SetItemIndex(int index) {
+    FinishPendingFill();
     const QScopedValueRollback quiet(m_quiet, true);
     if (index < 0 || index >= Count()) {
         selectionModel()->clear();

@@ -1,3 +1,4 @@
+#include "assets/app_icon.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/drive_combo_box.h"
@@ -52,8 +53,10 @@ private Q_SLOTS:
         QVERIFY(w.ToggleSwitch5->geometry().right() < w.Button7->x());
         QVERIFY(w.ToggleSwitch4->geometry().right() < w.ToggleSwitch5->x());
         // No button caption is clipped.
-        for (TButton* button : {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5, w.Button6, w.Button7})
-            QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) + 8 <= button->width(),
+        for (TButton* button :
+             {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5, w.Button6, w.Button7})
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) + 8 <=
+                         button->width(),
                      qPrintable(button->Caption()));
         // Labels size themselves to their text from their design corner.
         QCOMPARE(w.Label1->pos(), QPoint(8, 526));
@@ -71,6 +74,19 @@ private Q_SLOTS:
         QCOMPARE(w.minimumSize(), w.maximumSize());
     }
 
+    // Every size the window is handed decodes from the program's own resources, from the title
+    // bar's 16 px up; none is larger than a window shows, as each one costs start-up time.
+    void appIconHoldsTheSizesAWindowShows() {
+        const QIcon icon = PixtomaAppIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (const int side : {16, 24, 32, 48, 64})
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+        for (const QSize& size : sizes) {
+            QCOMPARE(icon.pixmap(size).size(), size);
+            QVERIFY2(size.width() <= 128, qPrintable(QString::number(size.width())));
+        }
+    }
+
     void controlsStartWithTheirTextsAndStates() {
         WindowFixture fixture;
         TForm1& w = fixture.Open(false);
@@ -86,8 +102,9 @@ private Q_SLOTS:
         QCOMPARE(w.Label2->Caption(), u"Title Okna"_s);
         QCOMPARE(w.Label3->Caption(), u"Ikona Okna"_s);
         const QList<std::pair<TButton*, QString>> buttons = {
-            {w.Button1, u"Utwórz HTML"_s}, {w.Button2, u"Otwórz Folder"_s}, {w.Button3, u"Otwórz HTML"_s},
-            {w.Button4, u"Zapisz"_s},      {w.Button5, u"Domyślne"_s},      {w.Button6, u"I"_s},
+            {w.Button1, u"Utwórz HTML"_s},       {w.Button2, u"Otwórz Folder"_s},
+            {w.Button3, u"Otwórz HTML"_s},       {w.Button4, u"Zapisz"_s},
+            {w.Button5, u"Domyślne"_s},          {w.Button6, u"I"_s},
             {w.Button7, u"Wczytaj poprzednie"_s}};
         for (const auto& [button, caption] : buttons)
             QCOMPARE(button->Caption(), caption);
@@ -100,7 +117,8 @@ private Q_SLOTS:
         const QList<Switch> switches = {
             {w.ToggleSwitch1, tssOff, u"Pionowo pojedyńczo w dół"_s, u"Poziomo obok siebie"_s},
             {w.ToggleSwitch2, tssOn, u"Oryginalny rozmiar"_s, u"Własny rozmiar"_s},
-            {w.ToggleSwitch3, tssOn, u"Umieść Title (nazwa pliku bez rozszerzenia)"_s, u"Bez Title"_s},
+            {w.ToggleSwitch3, tssOn, u"Umieść Title (nazwa pliku bez rozszerzenia)"_s,
+             u"Bez Title"_s},
             {w.ToggleSwitch4, tssOn, u"Zoom Obrazu"_s, u"Bez Zoom'u"_s},
             {w.ToggleSwitch5, tssOn, u"Kopiuj ikonę do folderu"_s, u"Nie kopiuj ikony"_s}};
         for (const Switch& s : switches) {
@@ -187,7 +205,8 @@ private Q_SLOTS:
         TForm1& w = fixture.Open();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (QWidget* control : QList<QWidget*>{w.Label1, w.Bevel2, w.Image1, w.Button1, w.ToggleSwitch3, w.Edit2}) {
+        for (QWidget* control :
+             QList<QWidget*>{w.Label1, w.Bevel2, w.Image1, w.Button1, w.ToggleSwitch3, w.Edit2}) {
             QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(1, 1));
             QCOMPARE(w.height(), 626);
         }
@@ -231,10 +250,11 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const QList<QWidget*> order = {
-            w.DirectoryListBox1, w.FileListBox1,  w.DriveComboBox1, w.Edit1,         w.Button1,
-            w.Button2,           w.Button3,       w.Button4,        w.ToggleSwitch1, w.Edit2,
-            w.Edit3,             w.ToggleSwitch2, w.Button5,        w.ToggleSwitch3, w.Edit4,
-            w.Edit5,             w.ToggleSwitch4, w.Button6,        w.ToggleSwitch5, w.Button7,
+            w.DirectoryListBox1, w.FileListBox1,  w.DriveComboBox1, w.Edit1,
+            w.Button1,           w.Button2,       w.Button3,        w.Button4,
+            w.ToggleSwitch1,     w.Edit2,         w.Edit3,          w.ToggleSwitch2,
+            w.Button5,           w.ToggleSwitch3, w.Edit4,          w.Edit5,
+            w.ToggleSwitch4,     w.Button6,       w.ToggleSwitch5,  w.Button7,
             w.DirectoryListBox1};
         w.DirectoryListBox1->setFocus();
         for (qsizetype i = 0; i < order.size(); ++i) {
