@@ -1,8 +1,8 @@
 #pragma once
 
-#include "gallery/page_patch.h"
 #include "templates/error.h"
 #include "templates/line_list.h"
+#include "thumbnails/thumbnail_job.h"
 
 #include <QString>
 #include <QWidget>
@@ -100,18 +100,17 @@ public:
     TBevel* Bevel6 = nullptr;
     TToggleSwitch* ToggleSwitch4 = nullptr;
     TOpenDialog* OpenDialog1 = nullptr;
+    // Thumbnails: the switch right of the zoom switch and the progress beside it.
+    TToggleSwitch* ToggleSwitch6 = nullptr;
+    TLabel* Label4 = nullptr;
 
     // The window's own handlers.
     void FormCreate(QObject* sender);
     void FormCloseQuery(QObject* sender, bool& CanClose);
     void FormDblClick(QObject* sender);
 
-    // Page: "Utwórz HTML" and the patches of the page it has just written.
+    // Page: "Utwórz HTML".
     void Button1Click(QObject* sender);
-    void PatchPageFile(const QString& path, const PatchRules& rules);
-    void SwitchZoomOff(const QString& path);
-    void SetPageTitleLine(const QString& path);
-    void SetPageIconLine(const QString& path);
 
     // Layout of the picture boxes: "Zapisz" and "Domyślne".
     void Button4Click(QObject* sender);
@@ -130,6 +129,12 @@ public:
     void LoadPreviousSettings();
     void ReadPageSettings(const QString& pagePath);
     void ShowOrOpenSelectedFile(bool OpenInShell);
+
+    // Thumbnails of the page just written, made in the background while the window goes on;
+    // stopped (and waited for) when another folder is entered or the window closes.
+    void StartThumbnails();
+    void StopThumbnails();
+    bool ThumbnailsRunning() const;
 
     void EnsureSingleInstance(const QString& name);
     bool ConfirmClose();
@@ -155,7 +160,10 @@ private:
     SystemServices& m_services;
     bool m_terminateRequested = false;
     bool m_templatesLoaded = false;        // both template files were there and read at start
-    const LineList* m_savedPage = nullptr; // the list the page at PagePath was last saved from
+
+    void ShowThumbnailProgress(quint64 run, int done, int total);
+    std::unique_ptr<ThumbnailJob> m_thumbnails;
+    quint64 m_thumbnailRun = 0; // progress of an earlier run that arrives late is not shown
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

@@ -53,10 +53,8 @@ private Q_SLOTS:
         QVERIFY(w.ToggleSwitch5->geometry().right() < w.Button7->x());
         QVERIFY(w.ToggleSwitch4->geometry().right() < w.ToggleSwitch5->x());
         // No button caption is clipped.
-        for (TButton* button :
-             {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5, w.Button6, w.Button7})
-            QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) + 8 <=
-                         button->width(),
+        for (TButton* button : {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5, w.Button6, w.Button7})
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) + 8 <= button->width(),
                      qPrintable(button->Caption()));
         // Labels size themselves to their text from their design corner.
         QCOMPARE(w.Label1->pos(), QPoint(8, 526));
@@ -102,9 +100,8 @@ private Q_SLOTS:
         QCOMPARE(w.Label2->Caption(), u"Title Okna"_s);
         QCOMPARE(w.Label3->Caption(), u"Ikona Okna"_s);
         const QList<std::pair<TButton*, QString>> buttons = {
-            {w.Button1, u"Utwórz HTML"_s},       {w.Button2, u"Otwórz Folder"_s},
-            {w.Button3, u"Otwórz HTML"_s},       {w.Button4, u"Zapisz"_s},
-            {w.Button5, u"Domyślne"_s},          {w.Button6, u"I"_s},
+            {w.Button1, u"Utwórz HTML"_s}, {w.Button2, u"Otwórz Folder"_s}, {w.Button3, u"Otwórz HTML"_s},
+            {w.Button4, u"Zapisz"_s},      {w.Button5, u"Domyślne"_s},      {w.Button6, u"I"_s},
             {w.Button7, u"Wczytaj poprzednie"_s}};
         for (const auto& [button, caption] : buttons)
             QCOMPARE(button->Caption(), caption);
@@ -117,8 +114,7 @@ private Q_SLOTS:
         const QList<Switch> switches = {
             {w.ToggleSwitch1, tssOff, u"Pionowo pojedyńczo w dół"_s, u"Poziomo obok siebie"_s},
             {w.ToggleSwitch2, tssOn, u"Oryginalny rozmiar"_s, u"Własny rozmiar"_s},
-            {w.ToggleSwitch3, tssOn, u"Umieść Title (nazwa pliku bez rozszerzenia)"_s,
-             u"Bez Title"_s},
+            {w.ToggleSwitch3, tssOn, u"Umieść Title (nazwa pliku bez rozszerzenia)"_s, u"Bez Title"_s},
             {w.ToggleSwitch4, tssOn, u"Zoom Obrazu"_s, u"Bez Zoom'u"_s},
             {w.ToggleSwitch5, tssOn, u"Kopiuj ikonę do folderu"_s, u"Nie kopiuj ikony"_s}};
         for (const Switch& s : switches) {
@@ -205,8 +201,7 @@ private Q_SLOTS:
         TForm1& w = fixture.Open();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (QWidget* control :
-             QList<QWidget*>{w.Label1, w.Bevel2, w.Image1, w.Button1, w.ToggleSwitch3, w.Edit2}) {
+        for (QWidget* control : QList<QWidget*>{w.Label1, w.Bevel2, w.Image1, w.Button1, w.ToggleSwitch3, w.Edit2}) {
             QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(1, 1));
             QCOMPARE(w.height(), 626);
         }
@@ -250,12 +245,11 @@ private Q_SLOTS:
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
         const QList<QWidget*> order = {
-            w.DirectoryListBox1, w.FileListBox1,  w.DriveComboBox1, w.Edit1,
-            w.Button1,           w.Button2,       w.Button3,        w.Button4,
-            w.ToggleSwitch1,     w.Edit2,         w.Edit3,          w.ToggleSwitch2,
-            w.Button5,           w.ToggleSwitch3, w.Edit4,          w.Edit5,
-            w.ToggleSwitch4,     w.Button6,       w.ToggleSwitch5,  w.Button7,
-            w.DirectoryListBox1};
+            w.DirectoryListBox1, w.FileListBox1,  w.DriveComboBox1, w.Edit1,         w.Button1,
+            w.Button2,           w.Button3,       w.Button4,        w.ToggleSwitch1, w.Edit2,
+            w.Edit3,             w.ToggleSwitch2, w.Button5,        w.ToggleSwitch3, w.Edit4,
+            w.Edit5,             w.ToggleSwitch4, w.Button6,        w.ToggleSwitch5, w.Button7,
+            w.ToggleSwitch6,     w.DirectoryListBox1};
         w.DirectoryListBox1->setFocus();
         for (qsizetype i = 0; i < order.size(); ++i) {
             QCOMPARE(QApplication::focusWidget(), order[i]);
