@@ -1,5 +1,6 @@
 #include "browse/folder_listing.h"
 
+#include "browse/file_names.h"
 #include "browse/natural_order.h"
 
 #include <QString>
@@ -24,7 +25,7 @@ enum class Want { Files, Folders };
 // Reads the folder with readdir, which tells the kind of most entries without a stat call.
 // QDirIterator builds a file information object per entry; on a folder of a hundred
 // thousand pictures that alone took longer than sorting them.
-QStringList ListNames(const QString& folder, Want want) {
+QStringList ListNames(const QString& folder, Want want, qsizetype* leftOut) {
     QStringList names;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
@@ -41,8 +42,12 @@ QStringList ListNames(const QString& folder, Want want) {
             struct stat target;
             isFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        if (isFolder == (want == Want::Folders))
-            names.append(QFile::decodeName(entry->d_name));
+        if (isFolder != (want == Want::Folders))
+            continue;
+        if (const auto name = DecodeFileName(entry->d_name))
+            names.append(*name);
+        else if (leftOut)
+            ++*leftOut;
     }
     ::closedir(dir);
     SortNatural(names);
@@ -51,7 +56,7 @@ QStringList ListNames(const QString& folder, Want want) {
 
 #else
 
-QStringList ListNames(const QString& folder, Want want) {
+QStringList ListNames(const QString& folder, Want want, qsizetype*) {
     // System files stay out, as the desktop hides them.
     const QDir::Filters filters =
         want == Want::Files ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot;
@@ -69,10 +74,12 @@ QStringList ListNames(const QString& folder, Want want) {
 
 } // namespace
 
-QStringList ListFolderFiles(const QString& folder) {
-    return ListNames(folder, Want::Files);
+QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut) {
+    if (leftOut)
+        *leftOut = 0;
+    return ListNames(folder, Want::Files, leftOut);
 }
 
 QStringList ListSubfolders(const QString& folder) {
-    return ListNames(folder, Want::Folders);
+    return ListNames(folder, Want::Folders, nullptr);
 }

@@ -20,7 +20,7 @@ TFileListBox::TFileListBox(QWidget* parent)
 
 void TFileListBox::SetDirectory(const QString& folder) {
     const QScopedValueRollback quiet(m_quiet, true);
-    m_items = ListFolderFiles(folder);
+    m_items = ListFolderFiles(folder, &m_leftOut);
     m_model->setStringList(m_items);
     m_reportedIndex = -1;
 }

@@ -19,6 +19,9 @@ public:
     // The file names shown, without the folder, in the order shown.
     const QStringList& Items() const { return m_items; }
     int Count() const { return int(m_items.size()); }
+    // How many files of the folder are not shown because their names cannot be written as
+    // text (see DecodeFileName).
+    qsizetype LeftOut() const { return m_leftOut; }
     // The selected row, -1 for none.
     int ItemIndex() const;
     // Selects a row (-1, or any row out of range, for none). Raises no Click.
@@ -40,6 +43,7 @@ private:
 
     QStringListModel* m_model;
     QStringList m_items;
+    qsizetype m_leftOut = 0;
     int m_reportedIndex = -1;
     bool m_quiet = false;
 };
