@@ -4,6 +4,7 @@
 #include "platform/file_list_box.h"
 #include "platform/image_view.h"
 #include "platform/toggle_switch.h"
+#include "support/file_size_limit.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -716,6 +717,47 @@ private Q_SLOTS:
         QCOMPARE(shown.filter(u"Wiosna"_s), QStringList());
         w.DirectoryListBox1->SetDirectory(fixture.pictures.FilePath(u"\uFEFFLato"_s));
         QCOMPARE(w.FileListBox1->Items(), QStringList{u"a.png"_s});
+    }
+
+    // The icon copy replaces what stands at the icon's name, never writing through a link,
+    // and a copy that does not fit is reported and leaves the old icon whole.
+    void iconCopyNeverWritesThroughALinkNorLosesTheOldIcon_data() {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("the icon's name is a link to another file") << true;
+        QTest::newRow("the copy does not fit under the file size limit") << false;
+    }
+    void iconCopyNeverWritesThroughALinkNorLosesTheOldIcon() {
+        QFETCH(bool, link);
+        WindowFixture fixture;
+        TempFolder icons;
+        TempFolder elsewhere;
+        const QByteArray icon = PictureBytes({64, 64}, "ICO");
+        const QString chosen = icons.Write(u"strona.ico"_s, icon);
+        const QString target = fixture.pictures.FilePath(u"strona.ico"_s);
+        const QByteArray precious = "someone else's file";
+        if (link)
+            QVERIFY(QFile::link(elsewhere.Write(u"other"_s, precious), target));
+        else
+            fixture.pictures.Write(u"strona.ico"_s, "stara ikona");
+        TForm1& w = fixture.Open();
+        ShowExtended(w);
+        fixture.services.copyForReal = true;
+        fixture.services.openFileNames = {chosen};
+        fixture.services.answers = {IDYES};
+        {
+            FileSizeLimit limit(link ? RLIM_INFINITY : rlim_t(icon.size() - 1));
+            QTest::mouseClick(w.Button6, Qt::LeftButton);
+        }
+        if (link) {
+            QCOMPARE(fixture.services.errors, QStringList());
+            QVERIFY(!QFileInfo(target).isSymLink());
+            QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), icon);
+            QCOMPARE(elsewhere.Read(u"other"_s), precious);
+        } else {
+            QCOMPARE(fixture.services.errors,
+                     QStringList{u"Nie można zapisać pliku \"%1\": Plik jest zbyt duży"_s.arg(target)});
+            QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), QByteArray("stara ikona"));
+        }
     }
 
     // ---- The icon chooser ----
