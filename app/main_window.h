@@ -1,6 +1,5 @@
 #pragma once
 
-#include "gallery/page_patch.h"
 #include "templates/error.h"
 #include "templates/line_list.h"
 
@@ -106,12 +105,8 @@ public:
     void FormCloseQuery(QObject* sender, bool& CanClose);
     void FormDblClick(QObject* sender);
 
-    // Page: "Utwórz HTML" and the patches of the page it has just written.
+    // Page: "Utwórz HTML".
     void Button1Click(QObject* sender);
-    void PatchPageFile(const QString& path, const PatchRules& rules);
-    void SwitchZoomOff(const QString& path);
-    void SetPageTitleLine(const QString& path);
-    void SetPageIconLine(const QString& path);
 
     // Layout of the picture boxes: "Zapisz" and "Domyślne".
     void Button4Click(QObject* sender);
@@ -155,7 +150,6 @@ private:
     SystemServices& m_services;
     bool m_terminateRequested = false;
     bool m_templatesLoaded = false;        // both template files were there and read at start
-    const LineList* m_savedPage = nullptr; // the list the page at PagePath was last saved from
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

@@ -43,11 +43,6 @@ static QString OpenRegular(QFile& file, const QString& path) {
     return QString();
 }
 
-bool IsRegularFile(const QString& path) {
-    struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 #else
 
 static QString OpenRegular(QFile& file, const QString& path) {
@@ -57,10 +52,6 @@ static QString OpenRegular(QFile& file, const QString& path) {
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
     return QString();
-}
-
-bool IsRegularFile(const QString& path) {
-    return QFileInfo(path).isFile();
 }
 
 #endif

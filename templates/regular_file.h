@@ -8,8 +8,6 @@ class QString;
 // writes to would otherwise hang the program in open(), and a device such as /dev/zero never
 // ends. Throws PixtomaError saying why, in the form of every other file error.
 void OpenRegularFile(QFile& file, const QString& path);
+
 // The same without a word: false when the file is not opened.
 bool TryOpenRegularFile(QFile& file, const QString& path);
-
-// True when `path` names a regular file (links followed).
-bool IsRegularFile(const QString& path);

@@ -6,8 +6,9 @@
 #include <csignal>
 #include <sys/resource.h>
 
-// Limits the size of the files this process writes while it lives. The signal the system
-// sends at the limit is ignored, so the write fails with EFBIG instead. Binds root too.
+// Limits the size of the files this process writes while it lives; a write past the limit
+// then fails with EFBIG instead of killing the process. The limit binds root too, so it is
+// how the tests make a save fail.
 class FileSizeLimit {
 public:
     explicit FileSizeLimit(rlim_t bytes) {
