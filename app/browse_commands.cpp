@@ -13,8 +13,10 @@
 #include "platform/open_dialog.h"
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
+#include "templates/regular_file.h"
 #include "templates/template_files.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -52,10 +54,7 @@ void TForm1::LoadPreviousSettings() {
 void TForm1::ReadPageSettings(const QString& pagePath) {
     if (!FileExists(pagePath))
         return;
-    WorkLines->Clear();
-    WorkLines->LoadFromFile(pagePath);
-    const PageSettings settings = FindPageSettings(*WorkLines);
-    WorkLines->Clear();
+    const PageSettings settings = ReadPageSettingsFile(pagePath);
     if (settings.title)
         PreviousTitle = *settings.title;
     if (settings.icon)
@@ -97,8 +96,12 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
     }
     // The extension names the decoder; a file that holds another kind of picture fails to
     // decode like a damaged one. A picture that cannot be decoded leaves the preview as it
-    // was, without a word.
-    QImageReader reader(PreviewPath, ext.sliced(1).toLower().toLatin1());
+    // was, without a word; so does a name that is no regular file (a pipe called x.png would
+    // otherwise block the window in open() for good).
+    QFile file;
+    if (!TryOpenRegularFile(file, PreviewPath))
+        return;
+    QImageReader reader(&file, ext.sliced(1).toLower().toLatin1());
     reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);
     // A photo of many megapixels is decoded straight to a size the preview can show sharply,

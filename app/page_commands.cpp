@@ -41,7 +41,12 @@ void TForm1::Button1Click(QObject*) {
     // Patched in memory and saved once: nothing runs the event loop in between, so a second
     // click cannot slip in, and no reader ever sees a half-patched page.
     SavePage(PagePath, *PageLines, options, *PatchedLines);
-    Label1->SetCaption(QStringLiteral("Ilość plików obrazów: ") + IntToText(ImageCount));
+    QString caption = QStringLiteral("Ilość plików obrazów: ") + IntToText(ImageCount);
+    // Files whose names are not UTF-8 are in neither the list nor the page; the user is
+    // told how many, and only then, so the usual caption stays as it always was.
+    if (FileListBox1->LeftOut() > 0)
+        caption += QStringLiteral(" (pominięto %1: błędne nazwy)").arg(FileListBox1->LeftOut());
+    Label1->SetCaption(caption);
     InfoBeep();
     StartThumbnails();
 }

@@ -37,9 +37,7 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
     QString title = options.title.value_or(QString());
     QString icon = options.icon.value_or(QString());
     if ((!options.title || !options.icon) && FileExists(result.pagePath)) {
-        LineList previous;
-        previous.LoadFromFile(result.pagePath);
-        const PageSettings settings = FindPageSettings(previous);
+        const PageSettings settings = ReadPageSettingsFile(result.pagePath);
         if (!options.title && settings.title)
             title = *settings.title;
         if (!options.icon && settings.icon)

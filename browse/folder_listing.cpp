@@ -1,5 +1,6 @@
 #include "browse/folder_listing.h"
 
+#include "browse/file_names.h"
 #include "browse/natural_order.h"
 
 #include <QString>
@@ -36,8 +37,10 @@ FolderEntries ReadFolderEntries(const QString& folder) {
             struct stat target;
             isFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        const QString name = QFile::decodeName(entry->d_name);
-        (isFolder ? entries.subfolders : entries.files).append(name);
+        if (const auto name = DecodeFileName(entry->d_name))
+            (isFolder ? entries.subfolders : entries.files).append(*name);
+        else if (!isFolder)
+            ++entries.leftOutFiles;
     }
     ::closedir(dir);
     return entries;
@@ -65,10 +68,12 @@ FolderEntries ListFolder(const QString& folder) {
     return entries;
 }
 
-QStringList ListFolderFiles(const QString& folder) {
-    QStringList files = ReadFolderEntries(folder).files;
-    SortNatural(files);
-    return files;
+QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut) {
+    FolderEntries entries = ReadFolderEntries(folder);
+    if (leftOut)
+        *leftOut = entries.leftOutFiles;
+    SortNatural(entries.files);
+    return std::move(entries.files);
 }
 
 QStringList ListSubfolders(const QString& folder) {

@@ -146,13 +146,26 @@ char* WriteLiteral(char* out, std::string_view literal) {
 }
 
 char* WriteSrcValue(char* out, QStringView name) {
-    return WriteEncoded(out, name, [](char* to, char c) {
+    // Browsers strip blanks from both ends of an address, so " b.png" would load "b.png":
+    // blanks there are encoded, blanks inside the name stay as they are.
+    qsizetype lead = 0;
+    while (lead < name.size() && name.at(lead) == u' ')
+        ++lead;
+    qsizetype trail = 0;
+    while (trail < name.size() - lead && name.at(name.size() - 1 - trail) == u' ')
+        ++trail;
+    for (qsizetype i = 0; i < lead; ++i)
+        out = WriteLiteral(out, "%20");
+    out = WriteEncoded(out, name.sliced(lead, name.size() - lead - trail), [](char* to, char c) {
         static constexpr char kHex[] = "0123456789ABCDEF";
         *to++ = '%';
         *to++ = kHex[(c >> 4) & 0xF];
         *to++ = kHex[c & 0xF];
         return to;
     });
+    for (qsizetype i = 0; i < trail; ++i)
+        out = WriteLiteral(out, "%20");
+    return out;
 }
 
 char* WriteAttributeValue(char* out, QStringView text) {

@@ -18,6 +18,8 @@ QString ItemTitle(const QString& name, const QString& ext);
 // letters of any script included; only the characters that would change what the markup or
 // the address means (" < > & # % ? : \ and control characters) are encoded, as %XX in the
 // address and as character references in the title, so that every file of the folder loads.
+// Blanks at the start or the end of a name are encoded in the address too (browsers strip
+// them there); in the title they stay.
 QString ImageLine(const QString& id, const QString& name, const QString& title, bool withTitle);
 
 // The line under the pictures that counts them and leads back to the top of the page.

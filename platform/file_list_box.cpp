@@ -24,25 +24,28 @@ TFileListBox::TFileListBox(QWidget* parent)
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {
-    SetFiles(ListFolderFiles(folder));
+    qsizetype leftOut = 0;
+    const QStringList names = ListFolderFiles(folder, &leftOut);
+    SetFiles(names, leftOut);
 }
 
-void TFileListBox::SetFiles(const QStringList& names) {
+void TFileListBox::SetFiles(const QStringList& names, qsizetype leftOut) {
     const QScopedValueRollback quiet(m_quiet, true);
     m_hasPending = false;
     m_pending.clear();
     m_items = names;
+    m_leftOut = leftOut;
     m_model->setStringList(m_items);
     m_reportedIndex = -1;
 }
 
-void TFileListBox::SetUnsortedFiles(QStringList names) {
+void TFileListBox::SetUnsortedFiles(QStringList names, qsizetype leftOut) {
     if (names.size() <= kFillAtOnceLimit) {
         SortNatural(names);
-        SetFiles(names);
+        SetFiles(names, leftOut);
         return;
     }
-    SetFiles({});
+    SetFiles({}, leftOut);
     m_pending = std::move(names);
     m_hasPending = true;
     if (m_pendingQueued || !isVisible())
@@ -56,7 +59,7 @@ void TFileListBox::FinishPendingFill() {
         return;
     QStringList names = std::exchange(m_pending, {});
     SortNatural(names);
-    SetFiles(names);
+    SetFiles(names, m_leftOut);
 }
 
 void TFileListBox::paintEvent(QPaintEvent* event) {

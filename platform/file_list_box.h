@@ -19,12 +19,13 @@ public:
     void SetDirectory(const QString& folder);
     // Shows `names`, file names already in the order to show, nothing selected. Raises no
     // Click. For whoever has read the folder already.
-    void SetFiles(const QStringList& names);
+    // `leftOut` counts the folder's files left out for their names.
+    void SetFiles(const QStringList& names, qsizetype leftOut = 0);
     // The same for names in any order, which the list puts in natural order. A long list is
     // sorted and shown only after the list's first paint, so a window opening on a large
     // folder appears at once and its file list fills right after; the accessors below give
     // every name all the same, and any other fill before then replaces this one.
-    void SetUnsortedFiles(QStringList names);
+    void SetUnsortedFiles(QStringList names, qsizetype leftOut = 0);
     // Up to this many names are sorted and shown at once: the wait is too short to see, and a
     // list that is complete in the window's first frame does not flicker.
     static constexpr qsizetype kFillAtOnceLimit = 2000;
@@ -32,6 +33,9 @@ public:
     // The file names shown, without the folder, in the order shown.
     const QStringList& Items() const;
     int Count() const { return int(Items().size()); }
+    // How many files of the folder are not shown because their names cannot be written as
+    // text (see DecodeFileName).
+    qsizetype LeftOut() const { return m_leftOut; }
     // The selected row, -1 for none.
     int ItemIndex() const;
     // Selects a row (-1, or any row out of range, for none). Raises no Click.
@@ -64,6 +68,7 @@ private:
     QStringList m_pending;
     bool m_hasPending = false;
     bool m_pendingQueued = false;
+    qsizetype m_leftOut = 0;
     int m_reportedIndex = -1;
     bool m_quiet = false;
 };

@@ -34,7 +34,9 @@ public:
     virtual void ShowError(QWidget* owner, const QString& message) = 0;
     // Hands a file or folder to the program the desktop associates with it; never waits.
     virtual void ShellOpen(QWidget* owner, const QString& path) = 0;
-    // Copies a file; an existing target is replaced unless failIfExists. True on success.
+    // Copies a file; an existing target is replaced unless failIfExists. False when
+    // failIfExists and the target is there; throws PixtomaError saying why when the copy
+    // fails, in which case a target that was there stays whole.
     virtual bool CopyFile(const QString& source, const QString& target, bool failIfExists) = 0;
     // The open-file dialog; filter in the "Name|*.ext" form. Empty when the user cancels.
     virtual QString GetOpenFileName(QWidget* owner, const QString& filter) = 0;

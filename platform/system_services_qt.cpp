@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "platform/open_dialog.h"
+#include "templates/safe_save.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -44,27 +44,8 @@ void QtSystemServices::ShellOpen(QWidget*, const QString& path) {
 bool QtSystemServices::CopyFile(const QString& source, const QString& target, bool failIfExists) {
     if (failIfExists && QFile::exists(target))
         return false;
-    // Written beside the target and renamed over it: a copy that fails half-way leaves the
-    // file that was there whole, and a file copied onto itself is read before it is replaced.
-    QFile in(source);
-    QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        return false;
-    char buffer[64 * 1024];
-    for (;;) {
-        const qint64 got = in.read(buffer, sizeof buffer);
-        if (got < 0) {
-            out.cancelWriting();
-            return false;
-        }
-        if (got == 0)
-            break;
-        if (out.write(buffer, got) != got) {
-            out.cancelWriting();
-            return false;
-        }
-    }
-    return out.commit();
+    SaveCopyOfFile(source, target);
+    return true;
 }
 
 QString QtSystemServices::GetOpenFileName(QWidget* owner, const QString& filter) {

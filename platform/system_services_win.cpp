@@ -1,5 +1,6 @@
 // On Windows the system's own calls stand behind the services: the information sound, the
-// shell's "open", the file copy and the named mutex that marks the running instance.
+// shell's "open" and the named mutex that marks the running instance. The file copy is the
+// portable one, which replaces the target only once the copy is whole.
 
 #include "platform/system_services_qt.h"
 
@@ -19,12 +20,6 @@ public:
         const QString native = QDir::toNativeSeparators(path);
         ::ShellExecuteW(owner ? reinterpret_cast<HWND>(owner->winId()) : nullptr, L"open",
                         reinterpret_cast<LPCWSTR>(native.utf16()), nullptr, nullptr, SW_SHOWNORMAL);
-    }
-
-    bool CopyFile(const QString& source, const QString& target, bool failIfExists) override {
-        return ::CopyFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(source).utf16()),
-                           reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(target).utf16()),
-                           failIfExists ? TRUE : FALSE) != 0;
     }
 
     bool ClaimSingleInstance(const QString& name) override {

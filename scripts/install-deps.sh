@@ -15,6 +15,11 @@ if [ "$mode" = test ]; then
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
+if [ "$mode" = test ]; then
+    # The fuzz targets: clang with its libFuzzer and sanitizer runtimes. (The sanitizer build
+    # of the tests uses GCC's own, which build-essential brings.)
+    packages+=(clang libclang-rt-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,9 +1,11 @@
 #include "templates/line_list.h"
 
 #include "templates/error.h"
+#include "templates/file_errors.h"
+#include "templates/regular_file.h"
+#include "templates/safe_save.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QUtf8StringView>
@@ -28,17 +30,10 @@ QString DecodeUtf8(const char* data, qsizetype size) {
     return decoder.decode(QByteArrayView(data, size));
 }
 
-void OpenForReading(QFile& file) {
-    if (!file.open(QIODevice::ReadOnly))
-        throw PixtomaError(QStringLiteral("Nie można otworzyć pliku \"%1\": %2")
-                               .arg(file.fileName(), file.errorString()));
-}
-
-QByteArray ReadAll(QFile& file) {
+QByteArray ReadAll(QFile& file, const QString& path) {
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw PixtomaError(QStringLiteral("Nie można odczytać pliku \"%1\": %2")
-                               .arg(file.fileName(), file.errorString()));
+        ThrowFileError(QStringLiteral("odczytać"), path, file.errorString());
     return bytes;
 }
 
@@ -322,8 +317,8 @@ qsizetype LineList::FileSize() const {
 }
 
 void LineList::LoadFromFile(const QString& path, const LineList& expected) {
-    QFile file(path);
-    OpenForReading(file);
+    QFile file;
+    OpenRegularFile(file, path);
     // A file that still holds, byte for byte, what `expected` writes reads back as exactly
     // its lines: they are shared instead of read and scanned again. A line with a line break
     // in its text would read back as two, so such a list is never taken as it is.
@@ -345,26 +340,20 @@ void LineList::LoadFromFile(const QString& path, const LineList& expected) {
         }
         file.seek(0);
     }
-    SetFileBytes(ReadAll(file));
+    SetFileBytes(ReadAll(file, path));
 }
 
 void LineList::LoadFromFile(const QString& path) {
-    QFile file(path);
-    OpenForReading(file);
-    SetFileBytes(ReadAll(file));
+    QFile file;
+    OpenRegularFile(file, path);
+    SetFileBytes(ReadAll(file, path));
 }
 
 void LineList::SaveToFile(const QString& path) const {
-    QSaveFile file(path);
-    auto fail = [&] {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw PixtomaError(QStringLiteral("Nie można zapisać pliku \"%1\": %2").arg(path, reason));
-    };
-    if (!file.open(QIODevice::WriteOnly))
-        fail();
-    const bool written = ForEachRun(
-        [&](QByteArrayView run) { return file.write(run.data(), run.size()) == run.size(); });
-    if (!written || !file.commit())
-        fail();
+    SafeSave file(path);
+    ForEachRun([&](QByteArrayView run) {
+        file.Write(run);
+        return true;
+    });
+    file.Commit();
 }

@@ -114,7 +114,13 @@ Options ReadOptions(const QCoreApplication& app) {
 QStringList FolderFiles(const QString& folder) {
     if (!FolderExists(folder))
         throw PixtomaError(QStringLiteral("No folder at \"%1\"").arg(folder));
-    return ListFolderFiles(folder);
+    qsizetype leftOut = 0;
+    QStringList files = ListFolderFiles(folder, &leftOut);
+    // As the window's count label does: such files are in neither the list nor the page.
+    if (leftOut > 0)
+        QTextStream(stderr) << "make_gallery: left out " << leftOut
+                            << " file(s) whose names are not UTF-8" << Qt::endl;
+    return files;
 }
 
 int MakeGallery(const Options& options) {

@@ -1,4 +1,5 @@
 #include "support/file_size_limit.h"
+#include "support/plain_reading.h"
 #include "support/temp_folder.h"
 #include "templates/error.h"
 #include "templates/line_list.h"
@@ -6,31 +7,6 @@
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QtTest>
-
-
-// The reading rules, written as plainly as possible.
-static QStringList PlainReading(QByteArray bytes) {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
-                                                     QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
-    QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            lines.append(line);
-            line.clear();
-            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-                ++i;
-        } else {
-            line += text[i];
-        }
-    }
-    if (!line.isEmpty())
-        lines.append(line);
-    return lines;
-}
 
 class TestLineList : public QObject {
     Q_OBJECT
@@ -194,7 +170,8 @@ private Q_SLOTS:
         }
         QVERIFY(threw);
         QCOMPARE(folder.Read(u"page.html"_s), before);
-        QCOMPARE(QDir(folder.Path()).entryList(QDir::Files), QStringList{u"page.html"_s});
+        QCOMPARE(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                 QStringList{u"page.html"_s});
 #else
         QSKIP("needs a file size limit");
 #endif

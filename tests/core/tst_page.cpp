@@ -3,9 +3,11 @@
 #include "gallery/page_image.h"
 #include "gallery/page_patch.h"
 #include "gallery/page_writer.h"
+#include "support/page_settings_reference.h"
 #include "support/temp_folder.h"
 #include "templates/line_list.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -280,11 +282,32 @@ private Q_SLOTS:
         QFETCH(QString, icon);
         QFETCH(bool, hasTitle);
         QFETCH(bool, hasIcon);
-        const PageSettings settings = FindPageSettings(LineList::FromStrings(page));
+        const PageSettings settings =
+            FindPageSettings(LineList::FromStrings(page).ToFileBytes(), true);
         QCOMPARE(settings.title.has_value(), hasTitle);
         QCOMPARE(settings.icon.has_value(), hasIcon);
         QCOMPARE(settings.title.value_or(QString()), title);
         QCOMPARE(settings.icon.value_or(QString()), icon);
+    }
+
+    // The settings found in the bytes are those of the page read line by line, for pages
+    // mixing every line end, byte-order marks, markers inside lines and bytes that are not
+    // UTF-8.
+    void settingsFoundInTheBytesAreThoseOfTheLines() {
+        QRandomGenerator random(20261216);
+        const QList<QByteArray> pieces = {
+            "<title>", "</title>", "<link rel=\"shortcut icon\" href=", "\"ikona.ico\">", "Lato",
+            "\r\n", "\r", "\n", " ", "\xEF\xBB\xBF", "\xC5\x81", "\xFF", "\xC5", "<img src=\"a\">"};
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes;
+            const int count = random.bounded(24);
+            for (int i = 0; i < count; ++i)
+                bytes += pieces.at(random.bounded(pieces.size()));
+            const PageSettings expected = ReferencePageSettings(bytes);
+            const PageSettings found = FindPageSettings(bytes, true);
+            QCOMPARE(found.title, expected.title);
+            QCOMPARE(found.icon, expected.icon);
+        }
     }
 };
 

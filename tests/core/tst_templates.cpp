@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestTemplates : public QObject {
     Q_OBJECT
 
@@ -65,15 +67,37 @@ private Q_SLOTS:
         QVERIFY(FileExists(folder.FilePath(u"pixtoma3k.dat"_s)));
     }
 
+    // A template that is there but cannot be read is an error; so is one that is no regular
+    // file, which is never opened for reading at all (a pipe would block the start for good,
+    // an endless device would never end).
+    void presentButUnreadableTemplateIsAnError_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("reading fails") << u"memory"_s;
+        QTest::newRow("a pipe") << u"pipe"_s;
+        QTest::newRow("a link to an endless device") << u"device"_s;
+    }
     void presentButUnreadableTemplateIsAnError() {
 #ifdef Q_OS_LINUX
-        // Reading this process's own memory from offset 0 fails, for root too.
+        QFETCH(QString, kind);
         TempFolder folder;
         folder.Write(u"pixtoma3k.dat"_s, "x");
-        QVERIFY(QFile::link(u"/proc/self/mem"_s, folder.FilePath(u"pixtoma3p.dat"_s)));
-        LineList header;
-        LineList footer;
-        QVERIFY_THROWS_EXCEPTION(PixtomaError, LoadTemplateFiles(TemplatePathsFor(folder.FilePath(u"pixtoma"_s)), header, footer));
+        const QString header = folder.FilePath(u"pixtoma3p.dat"_s);
+        if (kind == u"memory") // reading this process's own memory from offset 0 fails, for root too
+            QVERIFY(QFile::link(u"/proc/self/mem"_s, header));
+        else if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(header).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, header));
+        LineList headerLines;
+        LineList footerLines;
+        try {
+            LoadTemplateFiles(TemplatePathsFor(folder.FilePath(u"pixtoma"_s)), headerLines, footerLines);
+            QFAIL("the template was read");
+        } catch (const PixtomaError& error) {
+            QVERIFY2(error.Message().contains(header), qPrintable(error.Message()));
+            if (kind != u"memory")
+                QVERIFY(error.Message().endsWith(u": To nie jest zwykły plik"_s));
+        }
 #else
         QSKIP("needs a file that exists but cannot be read");
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system_services.h"
+#include "templates/safe_save.h"
 
 #include <QList>
 #include <QSize>
@@ -30,6 +31,8 @@ public:
     QList<int> answers;         // taken in order by each message box; IDOK when none is left
     QStringList openFileNames;  // taken in order by each open-file dialog; "" = cancel
     std::function<void()> onPump; // runs inside ProcessMessages
+    std::function<void()> onBeep; // runs inside MessageBeep, after it is recorded
+    bool copyForReal = false;     // CopyFile copies as the program does, not only records
 
     QList<unsigned> beeps;
     QList<Box> boxes;
@@ -40,7 +43,11 @@ public:
     int pumps = 0;
 
     QString ExecutablePath() const override { return executablePath; }
-    void MessageBeep(unsigned type) override { beeps.append(type); }
+    void MessageBeep(unsigned type) override {
+        beeps.append(type);
+        if (onBeep)
+            onBeep();
+    }
     int MessageBox(QWidget*, const QString& caption, const QString& text, unsigned flags) override {
         boxes.append({caption, text, flags});
         return answers.isEmpty() ? IDOK : answers.takeFirst();
@@ -49,6 +56,8 @@ public:
     void ShellOpen(QWidget*, const QString& path) override { shellOpens.append(path); }
     bool CopyFile(const QString& source, const QString& target, bool failIfExists) override {
         copies.append({source, target, failIfExists});
+        if (copyForReal)
+            SaveCopyOfFile(source, target);
         return true;
     }
     QString GetOpenFileName(QWidget*, const QString&) override {

@@ -4,6 +4,7 @@
 #include "platform/file_list_box.h"
 #include "platform/image_view.h"
 #include "platform/toggle_switch.h"
+#include "support/file_size_limit.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -12,6 +13,8 @@
 #include <QListWidget>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -655,6 +658,106 @@ private Q_SLOTS:
         const QString path = fixture.pictures.Path() + u"/pixtoma.html"_s;
         QCOMPARE(fixture.services.shellOpens, opens ? QStringList{path} : QStringList{});
         QVERIFY(fixture.services.errors.isEmpty());
+    }
+
+    // Pipes and devices are never opened for reading: a pipe named like a picture leaves the
+    // preview as it was, a page that is a pipe or a link to an endless device is reported,
+    // and the window answers all along.
+    void pipesAndDevicesNeverBlockTheWindow_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe named x.png clicked") << u"picture pipe"_s;
+        QTest::newRow("a page that is a pipe") << u"page pipe"_s;
+        QTest::newRow("a page that links to an endless device") << u"page device"_s;
+    }
+    void pipesAndDevicesNeverBlockTheWindow() {
+        QFETCH(QString, kind);
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.png"_s, PictureBytes({20, 50}, "PNG"));
+        const QString page = fixture.pictures.FilePath(u"pixtoma.html"_s);
+        if (kind == u"picture pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(fixture.pictures.FilePath(u"x.png"_s)).constData(), 0600), 0);
+        else if (kind == u"page pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(page).constData(), 0600), 0);
+        else
+            QVERIFY(QFile::link(u"/dev/zero"_s, page));
+        TForm1& w = fixture.Open();
+        QVERIFY(Show(w));
+        if (kind == u"picture pipe") {
+            ClickFile(w, u"a.png"_s);
+            ClickFile(w, u"x.png"_s);
+            QCOMPARE(w.PreviewPath, fixture.pictures.FilePath(u"x.png"_s));
+            QCOMPARE(w.Image1->Picture().size(), QSize(20, 50));
+            QCOMPARE(fixture.services.errors, QStringList());
+        } else {
+            QCOMPARE(fixture.services.errors,
+                     QStringList{u"Nie można otworzyć pliku \"%1\": To nie jest zwykły plik"_s.arg(page)});
+            QCOMPARE(w.Edit4->Text(), QString());
+        }
+        // The window still does its work.
+        ClickFile(w, u"a.png"_s);
+        QCOMPARE(w.Image1->Picture().size(), QSize(20, 50));
+    }
+
+    // Folders are named in the tree as exactly their bytes say: one starting with U+FEFF can
+    // be entered, one whose name is not UTF-8 is left out rather than shown broken.
+    void folderTreeShowsOnlyFoldersItCanEnter() {
+        WindowFixture fixture;
+        QDir pictures(fixture.pictures.Path());
+        QVERIFY(pictures.mkdir(u"\uFEFFLato"_s));
+        QVERIFY(pictures.mkdir(u"Zima"_s));
+        const QByteArray broken = QFile::encodeName(fixture.pictures.Path()) + "/Wiosna\xFF";
+        QCOMPARE(::mkdir(broken.constData(), 0755), 0);
+        fixture.pictures.Write(u"\uFEFFLato/a.png"_s, "x");
+        TForm1& w = fixture.Open();
+        QStringList shown;
+        for (int row = 0; row < w.DirectoryListBox1->count(); ++row)
+            shown.append(w.DirectoryListBox1->item(row)->text());
+        QVERIFY2(shown.contains(u"\uFEFFLato"_s), qPrintable(shown.join(u'|')));
+        QVERIFY(shown.contains(u"Zima"_s));
+        QCOMPARE(shown.filter(u"Wiosna"_s), QStringList());
+        w.DirectoryListBox1->SetDirectory(fixture.pictures.FilePath(u"\uFEFFLato"_s));
+        QCOMPARE(w.FileListBox1->Items(), QStringList{u"a.png"_s});
+    }
+
+    // The icon copy replaces what stands at the icon's name, never writing through a link,
+    // and a copy that does not fit is reported and leaves the old icon whole.
+    void iconCopyNeverWritesThroughALinkNorLosesTheOldIcon_data() {
+        QTest::addColumn<bool>("link");
+        QTest::newRow("the icon's name is a link to another file") << true;
+        QTest::newRow("the copy does not fit under the file size limit") << false;
+    }
+    void iconCopyNeverWritesThroughALinkNorLosesTheOldIcon() {
+        QFETCH(bool, link);
+        WindowFixture fixture;
+        TempFolder icons;
+        TempFolder elsewhere;
+        const QByteArray icon = PictureBytes({64, 64}, "ICO");
+        const QString chosen = icons.Write(u"strona.ico"_s, icon);
+        const QString target = fixture.pictures.FilePath(u"strona.ico"_s);
+        const QByteArray precious = "someone else's file";
+        if (link)
+            QVERIFY(QFile::link(elsewhere.Write(u"other"_s, precious), target));
+        else
+            fixture.pictures.Write(u"strona.ico"_s, "stara ikona");
+        TForm1& w = fixture.Open();
+        ShowExtended(w);
+        fixture.services.copyForReal = true;
+        fixture.services.openFileNames = {chosen};
+        fixture.services.answers = {IDYES};
+        {
+            FileSizeLimit limit(link ? RLIM_INFINITY : rlim_t(icon.size() - 1));
+            QTest::mouseClick(w.Button6, Qt::LeftButton);
+        }
+        if (link) {
+            QCOMPARE(fixture.services.errors, QStringList());
+            QVERIFY(!QFileInfo(target).isSymLink());
+            QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), icon);
+            QCOMPARE(elsewhere.Read(u"other"_s), precious);
+        } else {
+            QCOMPARE(fixture.services.errors,
+                     QStringList{u"Nie można zapisać pliku \"%1\": Plik jest zbyt duży"_s.arg(target)});
+            QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), QByteArray("stara ikona"));
+        }
     }
 
     // ---- The icon chooser ----

@@ -3,10 +3,16 @@
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
 #include "platform/label.h"
+#include "platform/directory_list_box.h"
 #include "platform/toggle_switch.h"
+#include "support/file_size_limit.h"
 #include "window_fixture.h"
 
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +132,100 @@ private Q_SLOTS:
         QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), "\xEF\xBB\xBF" + Page(QByteArray(), Img(0, "a.bmp", "a"), 1, QByteArray()));
     }
 
+    // A disk that cannot take the whole page, or the whole header on "Zapisz": the error box
+    // says why, and the file that was there is whole, both when an early write fails and when
+    // only the very last byte does not fit.
+    void saveThatDoesNotFitKeepsTheFileThatWasThere_data() {
+        QTest::addColumn<bool>("page");
+        QTest::addColumn<bool>("lastByte");
+        QTest::newRow("page, early write fails") << true << false;
+        QTest::newRow("page, last byte fails") << true << true;
+        QTest::newRow("header template, early write fails") << false << false;
+        QTest::newRow("header template, last byte fails") << false << true;
+    }
+    void saveThatDoesNotFitKeepsTheFileThatWasThere() {
+        QFETCH(bool, page);
+        QFETCH(bool, lastByte);
+        WindowFixture fixture;
+        // Both files well over the buffers of a save.
+        QByteArray header = kHeader;
+        for (int i = 0; i < 400; ++i)
+            header += "<!-- " + QByteArray(90, 'x') + " -->\r\n";
+        fixture.program.Write(u"pixtoma3p.dat"_s, header);
+        for (int i = 0; i < 300; ++i)
+            fixture.pictures.Write(u"zdjęcie z wakacji nad morzem %1.jpg"_s.arg(i), "x");
+        TForm1& w = fixture.Open();
+        const QString path = page ? fixture.pictures.FilePath(u"pixtoma.html"_s) : w.HeaderTemplatePath;
+        QWidget* button = page ? static_cast<QWidget*>(w.Button1) : w.Button4;
+        // The size of the file this save writes, from a save that fits.
+        Press(button);
+        QCOMPARE(fixture.services.errors, QStringList());
+        QFile written(path);
+        const qsizetype size = written.size();
+        QVERIFY(size > 32 * 1024);
+        const QByteArray before = FileForm({"<title>poprzednia</title>"});
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        old.write(before);
+        old.close();
+        fixture.services.beeps.clear();
+        w.Label1->SetCaption(u"Ilość plików obrazów: 0"_s);
+        {
+            FileSizeLimit limit(rlim_t(lastByte ? size - 1 : 4096));
+            Press(button);
+        }
+        QCOMPARE(fixture.services.errors,
+                 QStringList{u"Nie można zapisać pliku \"%1\": Plik jest zbyt duży"_s.arg(path)});
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), before);
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 0"_s);
+        QVERIFY(fixture.services.beeps.isEmpty());
+    }
+
+    // A page name that is a link (planted by someone else, pointing at their file, or at
+    // nothing) is replaced by the page itself; nothing is written where the link points.
+    void pageNamedByALinkIsReplacedNotWrittenThrough() {
+        WindowFixture fixture;
+        TempFolder elsewhere;
+        const QByteArray precious = "someone else's file";
+        const QString other = elsewhere.Write(u"other.html"_s, precious);
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        QVERIFY(QFile::link(other, fixture.pictures.FilePath(u"pixtoma.html"_s)));
+        TForm1& w = fixture.Open();
+        w.Edit4->SetText(u"Lato"_s);
+        Press(w.Button1);
+        QCOMPARE(fixture.services.errors, QStringList());
+        QCOMPARE(elsewhere.Read(u"other.html"_s), precious);
+        QVERIFY(!QFileInfo(fixture.pictures.FilePath(u"pixtoma.html"_s)).isSymLink());
+        QVERIFY(fixture.pictures.Read(u"pixtoma.html"_s).contains("\r\n<title>Lato</title>\r\n"));
+    }
+
+    // Every picture of the page loads exactly its file: a leading blank is kept in the
+    // address, a leading U+FEFF survives, and names that are not UTF-8, which no text can
+    // name, are left out of the list and the page and counted under the button.
+    void oddNamesLoadTheirOwnFileOrAreLeftOutAndCounted() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        fixture.pictures.Write(u" b.png"_s, "x");
+        fixture.pictures.Write(u"\uFEFFc.png"_s, "x");
+        const QByteArray folder = QFile::encodeName(fixture.pictures.Path()) + '/';
+        for (const char* name : {"d\xFF.png", "e\xC5.jpg", "\xFE notes.txt"}) {
+            // Opened by its bytes: the name as text would not be these bytes.
+            const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        TForm1& w = fixture.Open();
+        QCOMPARE(w.FileListBox1->Items(), (QStringList{u" b.png"_s, u"a.jpg"_s, u"\uFEFFc.png"_s}));
+        QCOMPARE(w.FileListBox1->LeftOut(), 3);
+        Press(w.Button1);
+        const QByteArray images = Img(0, "%20b.png", " b") + Img(1, "a.jpg", "a") +
+                                  Img(2, "\xEF\xBB\xBF" "c.png", "\xEF\xBB\xBF" "c");
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(kHeader, images, 3, kFooter));
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 3 (pominięto 3: błędne nazwy)"_s);
+    }
+
     // A page that cannot be written: the error box, no page and nothing half-written, no new
     // count, no beep; the window goes on working.
     void unwritablePageIsReportedAndNothingIsLeftBehind() {
@@ -169,6 +269,41 @@ private Q_SLOTS:
 #else
         QSKIP("needs a file size limit");
 #endif
+    }
+
+    // A second "Utwórz HTML", for another folder, pressed while the first is still in its
+    // handler writes the second folder's page only, and the first page holds the first
+    // folder's pictures and title. The handler hands control to the system only at its beep,
+    // after the one save (it never runs the event loop), so that is where the second click
+    // lands here: no click can come any earlier.
+    void secondClickDuringTheFirstWritesOnlyItsOwnPage() {
+        WindowFixture fixture;
+        QVERIFY(QDir(fixture.pictures.Path()).mkdir(u"Druga"_s));
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        fixture.pictures.Write(u"Druga/b.jpg"_s, "x");
+        TForm1& w = fixture.Open();
+        w.Edit4->SetText(u"Pierwsza"_s);
+        const QString second = fixture.pictures.FilePath(u"Druga"_s);
+        int beeps = 0;
+        fixture.services.onBeep = [&] {
+            if (++beeps != 1)
+                return;
+            w.DirectoryListBox1->SetDirectory(second);
+            w.Edit4->SetText(u"Druga"_s);
+            Press(w.Button1);
+        };
+        Press(w.Button1);
+        QCOMPARE(beeps, 2);
+        QCOMPARE(fixture.services.pumps, 0);
+        QCOMPARE(fixture.services.errors, QStringList());
+        auto titled = [](const QByteArray& title) {
+            return QByteArray(kHeader).replace("<title>Galeria</title>", "<title>" + title + "</title>");
+        };
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s),
+                 Page(titled("Pierwsza"), Img(0, "a.jpg", "a"), 1, kFooter));
+        QCOMPARE(fixture.pictures.Read(u"Druga/pixtoma.html"_s),
+                 Page(titled("Druga"), Img(0, "b.jpg", "b"), 1, kFooter));
+        QCOMPARE(w.PagePath, second + u"/pixtoma.html"_s);
     }
 
     // Templates as they come: one that is not UTF-8 is read with replacement characters, and

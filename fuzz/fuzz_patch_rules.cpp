@@ -1,0 +1,37 @@
+// The patch rules: every line that begins with a rule's marker is replaced by the rule's text,
+// the rules tried in order on the line as the rule before left it; other lines stay.
+
+#include "fuzz_check.h"
+#include "gallery/page_patch.h"
+#include "templates/line_list.h"
+
+#include <QByteArray>
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
+    // The first line of the input is the text of the title and the icon; the rest is the page.
+    const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
+    const qsizetype cut = input.indexOf('\n');
+    const QString value = QString::fromUtf8(cut < 0 ? QByteArray() : input.left(cut));
+    LineList page;
+    page.SetFileBytes(cut < 0 ? input : input.sliced(cut + 1));
+
+    PatchRules rules = ZoomOffRules();
+    for (PatchRule& rule : TitleLineRules([&] { return value; }))
+        rules.push_back(std::move(rule));
+    for (PatchRule& rule : IconLineRules([&] { return value; }))
+        rules.push_back(std::move(rule));
+    LineList patched;
+    PatchLines(page, rules, patched);
+
+    QStringList expected = page.ToStrings();
+    for (QString& line : expected) {
+        for (const PatchRule& rule : rules) {
+            if (line.startsWith(QString::fromLatin1(rule.marker)))
+                line = rule.replacement();
+        }
+    }
+    FUZZ_CHECK(patched.ToStrings() == expected);
+    // The page itself is left as it was.
+    FUZZ_CHECK(page.Count() == expected.size());
+    return 0;
+}

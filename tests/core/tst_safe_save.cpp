@@ -1,0 +1,403 @@
+// Saving and reading files whatever the disk and the folder hold: a disk that fills up, a
+// file size limit, links and pipes where the file should be.
+
+#include "browse/page_settings.h"
+#include "support/file_size_limit.h"
+#include "support/temp_folder.h"
+#include "templates/error.h"
+#include "templates/line_list.h"
+#include "templates/regular_file.h"
+#include "templates/safe_save.h"
+
+#include <QtTest>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+// The three ways the program replaces a file: a line file (the page, a template), a copy
+// (the page icon), and the save primitive fed in small pieces, so that the last bytes sit in
+// its buffer until the commit.
+enum class How { Lines, Copy, Pieces };
+
+QByteArray Bytes(qsizetype size) {
+    // File form (a byte-order mark and CR LF line ends), so that a line file saves it as it is.
+    QByteArray bytes("\xEF\xBB\xBF");
+    int line = 0;
+    while (bytes.size() < size) {
+        QByteArray text = "line " + QByteArray::number(line++) + ' ';
+        text += QByteArray(qMax<qsizetype>(0, 98 - text.size()), 'x');
+        bytes += text.left(qMax<qsizetype>(0, size - bytes.size() - 2)) + "\r\n";
+    }
+    return bytes;
+}
+
+// Prepares what a save needs before any limit is in force (the copy's source lies in
+// `scratch`), and returns the save itself.
+std::function<void()> PrepareSave(How how, const QString& path, const QByteArray& bytes,
+                                  const TempFolder& scratch) {
+    switch (how) {
+    case How::Lines: {
+        auto list = std::make_shared<LineList>();
+        list->SetFileBytes(bytes);
+        return [list, path] { list->SaveToFile(path); };
+    }
+    case How::Copy: {
+        const QString source = scratch.Write(u"source.bin"_s, bytes);
+        return [source, path] { SaveCopyOfFile(source, path); };
+    }
+    case How::Pieces:
+        return [bytes, path] {
+            SafeSave save(path);
+            for (qsizetype at = 0; at < bytes.size(); at += 1000)
+                save.Write(
+                    QByteArrayView(bytes).sliced(at, qMin<qsizetype>(1000, bytes.size() - at)));
+            save.Commit();
+        };
+    }
+    return {};
+}
+
+const char* HowName(How how) {
+    return how == How::Lines ? "line file" : how == How::Copy ? "copy" : "small pieces";
+}
+
+// Everything in a folder, hidden entries too: a failed save leaves no temporary file behind.
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+mode_t LinkMode(const QString& path) {
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode;
+}
+
+// A small file system of its own, where the test may mount one (as root).
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, qsizetype bytes) : m_folder(QFile::encodeName(folder)) {
+        const QByteArray options = "size=" + QByteArray::number(bytes);
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV,
+                            options.constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    qsizetype Free() const {
+        struct statvfs info {};
+        ::statvfs(m_folder.constData(), &info);
+        return qsizetype(info.f_bavail) * qsizetype(info.f_frsize);
+    }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(How)
+
+class TestSafeSave : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The file size limit fails a write at a chosen byte: before, at and after the buffers
+    // (ours of 64 KiB, and the 16 KiB of the save it replaced), and at the very last byte,
+    // which a small file only writes at the commit.
+    void sizeLimitFailsTheSaveAndKeepsThePreviousFile_data() {
+        QTest::addColumn<How>("how");
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<qsizetype>("limit");
+        QTest::addColumn<bool>("saved");
+        struct Row {
+            const char* name;
+            qsizetype size;
+            qsizetype limit;
+            bool saved;
+        };
+        const Row rows[] = {
+            {"limit below the first write", 200000, 4096, false},
+            {"limit one byte under 16 KiB", 20000, 16383, false},
+            {"limit one byte over 16 KiB", 20000, 16385, false},
+            {"limit one byte under 64 KiB", 200000, 65535, false},
+            {"limit one byte over 64 KiB", 200000, 65537, false},
+            {"last byte of a small file, written at the commit", 10000, 9999, false},
+            {"last byte of a large file", 200000, 199999, false},
+            {"limit exactly the small file's size: saved", 10000, 10000, true},
+            {"limit exactly the large file's size: saved", 200000, 200000, true},
+        };
+        for (How how : {How::Lines, How::Copy, How::Pieces}) {
+            for (const Row& row : rows)
+                QTest::addRow("%s: %s", HowName(how), row.name)
+                    << how << row.size << row.limit << row.saved;
+        }
+    }
+    void sizeLimitFailsTheSaveAndKeepsThePreviousFile() {
+        QFETCH(How, how);
+        QFETCH(qsizetype, size);
+        QFETCH(qsizetype, limit);
+        QFETCH(bool, saved);
+        TempFolder scratch;
+        TempFolder folder;
+        const QByteArray before = FileForm({"old page"});
+        const QString path = folder.Write(u"pixtoma.html"_s, before);
+        const QByteArray after = Bytes(size);
+        QCOMPARE(after.size(), size);
+        const auto save = PrepareSave(how, path, after, scratch);
+        QString error;
+        {
+            FileSizeLimit guard{rlim_t(limit)};
+            try {
+                save();
+            } catch (const PixtomaError& e) {
+                error = e.Message();
+            }
+        }
+        if (saved) {
+            QCOMPARE(error, QString());
+            QCOMPARE(folder.Read(u"pixtoma.html"_s), after);
+        } else {
+            QCOMPARE(error, u"Nie można zapisać pliku \"%1\": Plik jest zbyt duży"_s.arg(path));
+            QCOMPARE(folder.Read(u"pixtoma.html"_s), before);
+        }
+        QCOMPARE(Entries(folder.Path()), QStringList{u"pixtoma.html"_s});
+    }
+
+    // A real disk that fills up while the save writes its last bytes: one write at the commit
+    // for a file smaller than the buffer, the last of several writes for a larger one.
+    void fullDiskFailsTheSaveAndKeepsThePreviousFile_data() {
+        QTest::addColumn<How>("how");
+        QTest::addColumn<qsizetype>("room");
+        for (How how : {How::Lines, How::Copy, How::Pieces}) {
+            QTest::addRow("%s: full during the one write at the commit", HowName(how))
+                << how << qsizetype(32 * 1024);
+            QTest::addRow("%s: full during the last of several writes", HowName(how))
+                << how << qsizetype(160 * 1024);
+        }
+    }
+    void fullDiskFailsTheSaveAndKeepsThePreviousFile() {
+        QFETCH(How, how);
+        QFETCH(qsizetype, room);
+        TempFolder scratch;
+        TempFolder folder;
+        SmallDisk disk(folder.Path(), 1024 * 1024);
+        if (!disk.Mounted())
+            QSKIP("mounting a small file system needs root");
+        const QByteArray before = Bytes(5000);
+        const QString path = folder.Write(u"pixtoma.html"_s, before);
+        folder.Write(u"filler"_s, QByteArray(disk.Free() - room, 'f'));
+        // A little more than the disk holds: everything but the last few KiB fits.
+        const QByteArray after = Bytes(disk.Free() + 6000);
+        const auto save = PrepareSave(how, path, after, scratch);
+        QString error;
+        try {
+            save();
+        } catch (const PixtomaError& e) {
+            error = e.Message();
+        }
+        QCOMPARE(error, u"Nie można zapisać pliku \"%1\": Brak miejsca na dysku"_s.arg(path));
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), before);
+        QCOMPARE(Entries(folder.Path()), (QStringList{u"filler"_s, u"pixtoma.html"_s}));
+    }
+
+    // Whatever stands at the target's name, the save puts a regular file there and writes
+    // nowhere else: not through a link to another file, not to where a dangling link points,
+    // not into a device or a pipe.
+    void saveReplacesWhatStandsAtTheNameAndWritesNowhereElse_data() {
+        QTest::addColumn<How>("how");
+        QTest::addColumn<QString>("kind");
+        for (How how : {How::Lines, How::Copy}) {
+            for (const char* kind : {"a link to another file", "a dangling link",
+                                     "a link to a device", "a link to a folder", "a pipe"})
+                QTest::addRow("%s over %s", HowName(how), kind) << how << QString::fromUtf8(kind);
+        }
+    }
+    void saveReplacesWhatStandsAtTheNameAndWritesNowhereElse() {
+        QFETCH(How, how);
+        QFETCH(QString, kind);
+        TempFolder scratch;
+        TempFolder elsewhere;
+        TempFolder folder;
+        const QString path = folder.FilePath(u"pixtoma.html"_s);
+        const QByteArray precious = "another user's file";
+        const QString other = elsewhere.Write(u"other.html"_s, precious);
+        if (kind == u"a link to another file")
+            QVERIFY(QFile::link(other, path));
+        else if (kind == u"a dangling link")
+            QVERIFY(QFile::link(elsewhere.FilePath(u"created.html"_s), path));
+        else if (kind == u"a link to a device")
+            QVERIFY(QFile::link(u"/dev/null"_s, path));
+        else if (kind == u"a link to a folder")
+            QVERIFY(QFile::link(elsewhere.Path(), path));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const QByteArray after = Bytes(3000);
+        PrepareSave(how, path, after, scratch)();
+
+        QVERIFY(S_ISREG(LinkMode(path)));
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), after);
+        QCOMPARE(Entries(elsewhere.Path()), QStringList{u"other.html"_s});
+        QCOMPARE(elsewhere.Read(u"other.html"_s), precious);
+        QVERIFY(S_ISCHR(LinkMode(u"/dev/null"_s)));
+    }
+
+    // The new file is seen as the one it replaces was; a new one, or one in place of a link,
+    // as any new file of the user.
+    void savedFileKeepsThePermissionsOfTheFileItReplaces_data() {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("a 0640 file stays 0640") << u"0640"_s << 0640;
+        QTest::newRow("a 0604 file stays 0604") << u"0604"_s << 0604;
+        QTest::newRow("a new file is 0666 less the umask") << u"none"_s << 0644;
+        QTest::newRow("a link to a 0600 file becomes 0666 less the umask") << u"link"_s << 0644;
+    }
+    void savedFileKeepsThePermissionsOfTheFileItReplaces() {
+        QFETCH(QString, before);
+        QFETCH(int, mode);
+        TempFolder elsewhere;
+        TempFolder folder;
+        const QString path = folder.FilePath(u"pixtoma3p.dat"_s);
+        if (before == u"link") {
+            const QString other = elsewhere.Write(u"other"_s, "x");
+            QCOMPARE(::chmod(QFile::encodeName(other).constData(), 0600), 0);
+            QVERIFY(QFile::link(other, path));
+        } else if (before != u"none") {
+            folder.Write(u"pixtoma3p.dat"_s, "x");
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(before.toInt(nullptr, 8))),
+                     0);
+        }
+        const mode_t saved = ::umask(022);
+        LineList::FromStrings({u"display: block;"_s}).SaveToFile(path);
+        ::umask(saved);
+        QCOMPARE(int(LinkMode(path) & 07777), mode);
+    }
+
+    void failedSaveSaysWhyInPolish() {
+        TempFolder folder;
+        QVERIFY(QDir(folder.Path()).mkdir(u"pixtoma.html"_s));
+        const QString path = folder.FilePath(u"no such folder/pixtoma.html"_s);
+        try {
+            LineList::FromStrings({u"a"_s}).SaveToFile(path);
+            QFAIL("saved into a folder that is not there");
+        } catch (const PixtomaError& e) {
+            QCOMPARE(
+                e.Message(),
+                u"Nie można zapisać pliku \"%1\": Nie ma takiego pliku ani folderu"_s.arg(path));
+        }
+        try {
+            LineList::FromStrings({u"a"_s}).SaveToFile(folder.FilePath(u"pixtoma.html"_s));
+            QFAIL("saved over a folder");
+        } catch (const PixtomaError& e) {
+            QVERIFY2(e.Message().endsWith(u": To jest folder"_s), qPrintable(e.Message()));
+        }
+        QCOMPARE(Entries(folder.Path()), QStringList{u"pixtoma.html"_s});
+    }
+
+    // Only regular files are opened for reading; nothing else may block or never end. A link
+    // to a regular file is read as the file.
+    void readsOnlyRegularFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("a pipe no one writes to") << u"pipe"_s << false;
+        QTest::newRow("a folder") << u"folder"_s << false;
+        QTest::newRow("a link to an endless device") << u"zero"_s << false;
+        QTest::newRow("a dangling link") << u"dangling"_s << false;
+        QTest::newRow("a link to a regular file") << u"link"_s << true;
+    }
+    void readsOnlyRegularFiles() {
+        QFETCH(QString, kind);
+        QFETCH(bool, readable);
+        TempFolder folder;
+        const QString path = folder.FilePath(u"pixtoma.html"_s);
+        const QByteArray page = FileForm({"<title>Lato</title>"});
+        if (kind == u"pipe")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == u"folder")
+            QVERIFY(QDir(folder.Path()).mkdir(u"pixtoma.html"_s));
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        else if (kind == u"dangling")
+            QVERIFY(QFile::link(folder.FilePath(u"none"_s), path));
+        else
+            QVERIFY(QFile::link(folder.Write(u"real.html"_s, page), path));
+
+        QFile file;
+        QCOMPARE(TryOpenRegularFile(file, path), readable);
+        LineList lines;
+        QString linesError;
+        QString settingsError;
+        std::optional<QString> title;
+        try {
+            lines.LoadFromFile(path);
+        } catch (const PixtomaError& e) {
+            linesError = e.Message();
+        }
+        try {
+            title = ReadPageSettingsFile(path).title;
+        } catch (const PixtomaError& e) {
+            settingsError = e.Message();
+        }
+        if (readable) {
+            QCOMPARE(lines.ToStrings(), QStringList{u"<title>Lato</title>"_s});
+            QCOMPARE(title, std::optional<QString>(u"Lato"_s));
+            return;
+        }
+        const QString reason = kind == u"dangling" ? u"Nie ma takiego pliku ani folderu"_s
+                                                   : u"To nie jest zwykły plik"_s;
+        const QString expected = u"Nie można otworzyć pliku \"%1\": %2"_s.arg(path, reason);
+        QCOMPARE(linesError, expected);
+        QCOMPARE(settingsError, expected);
+    }
+
+    // The title and icon are read from the head of the page only: a line wholly inside it
+    // counts, a line cut by its end or beyond it does not, and a file of any size costs no
+    // more than the head.
+    void pageSettingsComeFromTheHeadOfThePage_data() {
+        QTest::addColumn<qsizetype>("titleAt");
+        QTest::addColumn<qsizetype>("fileSize");
+        QTest::addColumn<QString>("title");
+        const qsizetype head = kPageSettingsHeadSize;
+        QTest::newRow("title near the start of a 20 GB sparse file")
+            << qsizetype(100) << (qsizetype(20) << 30) << u"Lato"_s;
+        QTest::newRow("title line ending right at the bound") << head - 21 << 2 * head << u"Lato"_s;
+        QTest::newRow("title line cut by the bound") << head - 10 << 2 * head << QString();
+        QTest::newRow("title beyond the bound") << head + 10 << 2 * head << QString();
+        QTest::newRow("title line ending the file at the bound") << head - 19 << head << u"Lato"_s;
+    }
+    void pageSettingsComeFromTheHeadOfThePage() {
+        QFETCH(qsizetype, titleAt);
+        QFETCH(qsizetype, fileSize);
+        QFETCH(QString, title);
+        TempFolder folder;
+        const QString path = folder.FilePath(u"pixtoma.html"_s);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        // "<title>Lato</title>" is 19 bytes, 21 with its CR LF.
+        QByteArray line = "\n<title>Lato</title>";
+        if (titleAt + 21 <= fileSize)
+            line += "\r\n";
+        QVERIFY(file.seek(titleAt - 1));
+        QCOMPARE(file.write(line), line.size());
+        QVERIFY(file.resize(fileSize));
+        file.close();
+        const PageSettings settings = ReadPageSettingsFile(path);
+        QCOMPARE(settings.title.value_or(QString()), title);
+        QCOMPARE(settings.title.has_value(), !title.isNull());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeSave)
+#include "tst_safe_save.moc"
