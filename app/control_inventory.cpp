@@ -69,13 +69,15 @@ void TForm1::BuildControls() {
     Edit1 = new TEdit(this);
     Edit1->setGeometry(8, 317, 313, 21);
 
+    // Both views share one decoded picture.
+    const QImage placeholder = PlaceholderPicture();
     Image1 = new TImage(this);
     Image1->setGeometry(464, 317, 300, 300);
-    Image1->SetPicture(PlaceholderPicture());
+    Image1->SetPicture(placeholder);
 
     Image2 = new TImage(this);
     Image2->setGeometry(344, 328, 105, 105);
-    Image2->SetPicture(PlaceholderPicture());
+    Image2->SetPicture(placeholder);
     Image2->hide();
 
     Bevel2 = new TBevel(this);
