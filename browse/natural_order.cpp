@@ -15,23 +15,34 @@ struct CollatorCloser {
     void operator()(UCollator* collator) const { ucol_close(collator); }
 };
 
-// One collator per thread (an ICU collator is not to be shared between threads while it
-// works), made on first use: Polish rules whatever the system locale says, since the program
-// speaks Polish; digits compared as numbers; capitals before small letters where nothing else
-// differs. Null when ICU cannot give one, and then names fall back to their code units.
-UCollator* PolishCollator() {
-    thread_local const std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+enum class Strength { Full, LettersOnly };
+
+// Collators per thread (an ICU collator is not to be shared between threads while it works),
+// made on first use: Polish rules whatever the system locale says, since the program speaks
+// Polish; digits compared as numbers; capitals before small letters where nothing else
+// differs. The letters-only one compares base letters and numbers alone (no accents, no
+// case): its sort keys are shorter and quicker to make, and the few names they cannot tell
+// apart go on to the full one. Null when ICU cannot give one, and then names fall back to
+// their code units.
+UCollator* PolishCollator(Strength strength = Strength::Full) {
+    const auto make = [](UCollationStrength level) {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<UCollator, CollatorCloser> made(ucol_open("pl_PL", &status));
         if (U_FAILURE(status))
             return std::unique_ptr<UCollator, CollatorCloser>();
         ucol_setAttribute(made.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
         ucol_setAttribute(made.get(), UCOL_CASE_FIRST, UCOL_UPPER_FIRST, &status);
+        ucol_setAttribute(made.get(), UCOL_STRENGTH, level, &status);
         if (U_FAILURE(status))
             return std::unique_ptr<UCollator, CollatorCloser>();
         return made;
-    }();
-    return collator.get();
+    };
+    if (strength == Strength::LettersOnly) {
+        thread_local const std::unique_ptr<UCollator, CollatorCloser> primary = make(UCOL_PRIMARY);
+        return primary.get();
+    }
+    thread_local const std::unique_ptr<UCollator, CollatorCloser> full = make(UCOL_TERTIARY);
+    return full.get();
 }
 
 const UChar* Units(QStringView text) {
@@ -153,10 +164,10 @@ void SortByKeys(std::vector<SortEntry>& entries, const uint8_t* keys, const QStr
             while (end != last && end->chunk == run->chunk)
                 ++end;
             if (end - run > 1 && run->chunk == 0) {
-                // Keys that all ended before this depth, having shared every byte: equal keys,
-                // so names the collation holds equal, put in their fixed order.
+                // Keys that all ended before this depth, having shared every byte: names with
+                // the same letters and numbers, which the full comparison puts in order.
                 std::sort(run, end, [&names](const SortEntry& x, const SortEntry& y) {
-                    return TieBreak(names[x.index], names[y.index]) < 0;
+                    return NaturalCompare(names[x.index], names[y.index]) < 0;
                 });
             } else if (end - run > 1) {
                 pending.push_back({size_t(run - entries.begin()), size_t(end - entries.begin()),
@@ -186,8 +197,8 @@ int NaturalCompare(QStringView a, QStringView b) {
 void SortNatural(QStringList& names) {
     if (names.size() < 2)
         return;
-    UCollator* const collator = PolishCollator();
-    if (!collator) {
+    UCollator* const collator = PolishCollator(Strength::LettersOnly);
+    if (!collator || !PolishCollator()) {
         std::sort(names.begin(), names.end(),
                   [](const QString& x, const QString& y) { return TieBreak(x, y) < 0; });
         return;
@@ -217,7 +228,7 @@ void SortNatural(QStringList& names) {
     std::thread second;
     if (half < source.size()) {
         second = std::thread([&] {
-            if (UCollator* own = PolishCollator()) {
+            if (UCollator* own = PolishCollator(Strength::LettersOnly)) {
                 makeKeys(own, half, source.size(), secondKeys);
                 secondMade = true;
             }
