@@ -211,7 +211,8 @@ void TForm1::BuildControls() {
                         ToggleSwitch6->y());
     Label4->move(qMax(Label4->x(), ToggleSwitch6->geometry().right() + 16), Label4->y());
 
-    // Keyboard order, from the folder tree round to "Wczytaj poprzednie".
+    // Keyboard order, from the folder tree round to "Wczytaj poprzednie"; the thumbnail switch,
+    // added later, comes last so the order before it stays as users know it.
     const QList<QWidget*> tabOrder = {
         DirectoryListBox1, FileListBox1,  DriveComboBox1, Edit1, Button1,       Button2,
         Button3,           Button4,       ToggleSwitch1,  Edit2, Edit3,         ToggleSwitch2,

@@ -188,17 +188,18 @@ int main(int argc, char* argv[]) {
     qint64 written = 0;
     for (const QString& name : names)
         written += QFileInfo(QDir(thumbnails).filePath(ThumbnailName(name))).size();
+    std::printf("thumbnail of a 12-megapixel photo: %lld bytes on average\n",
+                written / qMax(1, count));
     if (pairs > 0) {
-        std::printf("first run, %d pictures (%d written):\n", count, counts.written);
+        std::printf("first run, %d pictures (%d written, the floor's encoder gave %lld bytes "
+                    "a picture):\n",
+                    count, counts.written, floorBytes / qMax(1, count));
         PrintRow("  all made", jobs, floors);
     }
-    std::printf("  thumbnail of a 12-megapixel photo: %lld bytes on average (floor's encoder: "
-                "%lld)\n",
-                written / qMax(1, count), floorBytes / qMax(1, count));
 
     jobs.clear();
     floors.clear();
-    for (int pair = 0; pair < 15; ++pair) {
+    for (int pair = 0; pair < 31; ++pair) {
         if (pair % 2 == 0) {
             jobs.push_back(Job(folder.path(), names, &counts));
             floors.push_back(StatFloor(folder.path(), names));

@@ -5,8 +5,9 @@
 #include <QSize>
 #include <QString>
 
-// WebP quality of the thumbnails: a 12-megapixel photo's thumbnail of 600 pixels comes to
-// some 30 to 60 KB, and at twice the box size the grid cannot show the loss.
+// WebP quality of the thumbnails: a 12-megapixel photo's thumbnail of 600 pixels comes to a
+// few tens of KB (26 KB for the benchmark's photos), and at twice the box size the grid
+// cannot show the loss.
 inline constexpr int kThumbnailQuality = 80;
 
 // The long edge of the thumbnails for picture boxes of width x height pixels: twice the

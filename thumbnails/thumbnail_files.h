@@ -14,7 +14,8 @@
 // line as "EDGE NAME.webp", in the hidden file ".pixtoma-miniatury" inside the thumbnail
 // folder; a name is added before its file is written, so even a run killed half-way leaves
 // every file it may have written listed. A thumbnail it did not make (not listed) is left as
-// it is, whatever its name.
+// it is, whatever its name. A run that writes brackets its lines with "+" and "-", so the
+// next run knows when one was killed and looks for the part files it left.
 
 inline constexpr char16_t kThumbnailFolderName[] = u"miniatury";
 inline constexpr char16_t kThumbnailListName[] = u".pixtoma-miniatury";

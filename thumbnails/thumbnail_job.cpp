@@ -312,13 +312,26 @@ ThumbnailJob::~ThumbnailJob() {
 }
 
 void ThumbnailJob::Start() {
+    StartWorkers(false);
+}
+
+void ThumbnailJob::Run() {
+    // The calling thread is one of the workers: with nothing to make, it is usually through
+    // the whole list before a pool thread has even been scheduled.
+    if (StartWorkers(true))
+        m_state->Work();
+    Wait();
+}
+
+bool ThumbnailJob::StartWorkers(bool callerWorks) {
     // One worker at least, so the old files are dealt with even for a page without pictures.
     const int workers = int(qBound(qsizetype(1), m_state->request.pictures.size(),
                                    qsizetype(m_pool->maxThreadCount())));
     m_state->workersLeft = workers;
     State* state = m_state.get();
-    for (int i = 0; i < workers; ++i)
+    for (int i = callerWorks ? 1 : 0; i < workers; ++i)
         m_pool->start([state] { state->Work(); });
+    return callerWorks;
 }
 
 void ThumbnailJob::Cancel() {
@@ -344,7 +357,6 @@ ThumbnailCounts ThumbnailJob::Counts() const {
 
 ThumbnailCounts MakeThumbnails(ThumbnailRequest request, const ThumbnailJob::Progress& progress) {
     ThumbnailJob job(std::move(request), progress);
-    job.Start();
-    job.Wait();
+    job.Run();
     return job.Counts();
 }

@@ -46,8 +46,11 @@ public:
     ThumbnailJob(const ThumbnailJob&) = delete;
     ThumbnailJob& operator=(const ThumbnailJob&) = delete;
 
-    // Starts the work and returns at once. A job runs once.
+    // Starts the work and returns at once. A job runs once: Start or Run.
     void Start();
+    // Does the work with the calling thread as one of the workers and returns when it is
+    // over (or cancelled from another thread).
+    void Run();
     // Asks the work to stop: no picture is begun after this, the ones being made are finished
     // (or dropped whole). Returns at once.
     void Cancel();
@@ -59,11 +62,13 @@ public:
     ThumbnailCounts Counts() const;
 
 private:
+    bool StartWorkers(bool callerWorks);
+
     struct State;
     std::unique_ptr<State> m_state;
     std::unique_ptr<QThreadPool> m_pool;
 };
 
-// Runs a job to its end on the calling thread's behalf: for the command line and benchmarks.
+// Runs a job to its end (ThumbnailJob::Run): for the command line and benchmarks.
 ThumbnailCounts MakeThumbnails(ThumbnailRequest request,
                                const ThumbnailJob::Progress& progress = {});

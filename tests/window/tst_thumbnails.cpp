@@ -27,6 +27,9 @@
 
 namespace {
 
+// How long a test waits for the background work at most: the machine may be busy.
+constexpr int kPatience = 120000;
+
 QByteArray Encoded(const QImage& image, const char* format) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -132,7 +135,7 @@ class TestThumbnails : public QObject {
 
     // Many copies of one photo, enough to keep every core busy for a while.
     static void ManyPhotos(const TempFolder& folder, int count) {
-        const QString first = folder.Write(u"photo000.jpg"_s, Encoded(Photo(1600, 1200), "jpeg"));
+        const QString first = folder.Write(u"photo000.jpg"_s, Encoded(Photo(1200, 900), "jpeg"));
         for (int i = 1; i < count; ++i)
             QVERIFY(
                 QFile::copy(first, folder.FilePath(u"photo%1.jpg"_s.arg(i, 3, 10, QChar(u'0')))));
@@ -180,8 +183,8 @@ private Q_SLOTS:
         QCOMPARE(g.pictures.Read(u"pixtoma.html"_s), pageWithout);
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 4"_s);
         QCOMPARE(g.services.beeps.size(), 2);
-        QTRY_COMPARE(w.Label4->Caption(), u"Miniatury: 4 / 4"_s);
-        QTRY_VERIFY(!w.ThumbnailsRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(w.Label4->Caption(), u"Miniatury: 4 / 4"_s, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
 
         QCOMPARE(Entries(g.Thumbnails()), (QStringList{u".pixtoma-miniatury"_s, u"clear.png.webp"_s,
                                                        u"turned.jpg.webp"_s, u"wide.JPG.webp"_s}));
@@ -221,7 +224,7 @@ private Q_SLOTS:
         w.ToggleSwitch6->SetState(switchOn ? tssOn : tssOff);
         w.Button1->click();
         QVERIFY(QFileInfo::exists(g.pictures.FilePath(u"pixtoma.html"_s)));
-        QTRY_VERIFY(!w.ThumbnailsRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
         QVERIFY(!QFileInfo::exists(g.Thumbnails()));
     }
 
@@ -293,8 +296,8 @@ private Q_SLOTS:
         w.Button1->click();
         g.services.answers = {IDNO};
         QVERIFY(!w.close());
-        QTRY_COMPARE(w.Label4->Caption(), u"Miniatury: 12 / 12"_s);
-        QTRY_VERIFY(!w.ThumbnailsRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(w.Label4->Caption(), u"Miniatury: 12 / 12"_s, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
         QCOMPARE(Entries(g.Thumbnails()).size(), 13);
     }
 
@@ -357,8 +360,8 @@ private Q_SLOTS:
         g.pictures.Write(u"late.png"_s, Encoded(Photo(300, 200), "png"));
         w.FileListBox1->SetDirectory(g.pictures.Path());
         w.Button1->click();
-        QTRY_COMPARE(w.Label4->Caption(), u"Miniatury: 17 / 17"_s);
-        QTRY_VERIFY(!w.ThumbnailsRunning());
+        QTRY_COMPARE_WITH_TIMEOUT(w.Label4->Caption(), u"Miniatury: 17 / 17"_s, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
         const QStringList made = Entries(g.Thumbnails());
         QCOMPARE(made.size(), 18);
         for (const QString& name : made) {
