@@ -27,9 +27,11 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ "$mode" = test ]; then
-    # The browser test drives Debian's Chromium through playwright-core, pinned in the lock file.
+    # The browser test drives Debian's Chromium through playwright-core and checks the page with
+    # axe-core, both pinned in the lock file.
     root=$(cd "$(dirname "$0")/.." && pwd)
-    if [ ! -d "$root/tests/browser/node_modules/playwright-core" ]; then
+    if [ ! -d "$root/tests/browser/node_modules/playwright-core" ] ||
+       [ ! -d "$root/tests/browser/node_modules/axe-core" ]; then
         (cd "$root/tests/browser" && npm ci --no-audit --no-fund)
     fi
 fi
