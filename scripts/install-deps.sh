@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Pixtoma needs on Debian 12, and only what is
-# missing. Usage: scripts/install-deps.sh [run|test]
+# missing. Usage: scripts/install-deps.sh [run|test|bench]
 set -euo pipefail
 
 mode=${1:-run}
@@ -8,6 +8,12 @@ packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-
           qt6-gtk-platformtheme)
 if [ "$mode" = test ]; then
     packages+=(chromium)
+    command -v node >/dev/null 2>&1 || packages+=(nodejs)
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
+# The page bench (bench/page_load.sh): Chromium, node, and ImageMagick to make its photos.
+if [ "$mode" = bench ]; then
+    packages+=(chromium imagemagick)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
@@ -33,5 +39,14 @@ if [ "$mode" = test ]; then
     if [ ! -d "$root/tests/browser/node_modules/playwright-core" ] ||
        [ ! -d "$root/tests/browser/node_modules/axe-core" ]; then
         (cd "$root/tests/browser" && npm ci --no-audit --no-fund)
+    fi
+fi
+
+# The page bench's Lighthouse and playwright-core, pinned in its own lock file.
+if [ "$mode" = bench ]; then
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    if [ ! -d "$root/bench/page/node_modules/lighthouse" ] ||
+       [ ! -d "$root/bench/page/node_modules/playwright-core" ]; then
+        (cd "$root/bench/page" && npm ci --no-audit --no-fund)
     fi
 fi
