@@ -1,9 +1,9 @@
-// "Utwórz HTML": the gallery page of the current folder, and the patches applied to the page
-// just written (zoom off, title line, icon line).
+// "Utwórz HTML": the gallery page of the current folder, with the zoom, title and icon lines
+// set as the switches and fields ask.
 
 #include "app/main_window.h"
 
-#include "gallery/page_assembly.h"
+#include "gallery/page_writer.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
@@ -33,37 +33,15 @@ void TForm1::Button1Click(QObject*) {
     ItemExt = last.ext;
     ItemTitle = last.title;
 
-    PageLines->SaveToFile(PagePath);
-    m_savedPage = PageLines.get();
-    if (ToggleSwitch4->State() == tssOff)
-        SwitchZoomOff(PagePath);
-    if (!Edit4->Text().isEmpty())
-        SetPageTitleLine(PagePath);
-    if (!Edit5->Text().isEmpty())
-        SetPageIconLine(PagePath);
+    PageOptions options;
+    options.withTitles = ToggleSwitch3->State() == tssOn;
+    options.zoom = ToggleSwitch4->State() == tssOn;
+    options.title = Edit4->Text();
+    options.icon = Edit5->Text();
+    // Patched in memory and saved once: nothing runs the event loop in between, so a second
+    // click cannot slip in, and no reader ever sees a half-patched page.
+    SavePage(PagePath, *PageLines, options, *PatchedLines);
     Label1->SetCaption(QStringLiteral("Ilość plików obrazów: ") + IntToText(ImageCount));
     InfoBeep();
-}
-
-void TForm1::PatchPageFile(const QString& path, const PatchRules& rules) {
-    // The page was last saved from m_savedPage; while the file still holds exactly that, the
-    // patch shares its lines instead of reading a page of 100,000 pictures again. Anything
-    // else (another program's edit during the pump, a page gone) is read from disk as usual.
-    const LineList* saved = path == PagePath ? m_savedPage : nullptr;
-    m_savedPage = nullptr;
-    ::PatchPageFile(
-        path, rules, *WorkLines, *PatchedLines, [this] { m_services.ProcessMessages(); }, saved);
-    m_savedPage = PatchedLines.get();
-}
-
-void TForm1::SwitchZoomOff(const QString& path) {
-    PatchPageFile(path, ZoomOffRules());
-}
-
-void TForm1::SetPageTitleLine(const QString& path) {
-    PatchPageFile(path, TitleLineRules([this] { return Edit4->Text(); }));
-}
-
-void TForm1::SetPageIconLine(const QString& path) {
-    PatchPageFile(path, IconLineRules([this] { return Edit5->Text(); }));
+    StartThumbnails();
 }

@@ -11,24 +11,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #else
-#include <QDir>
 #include <QDirIterator>
 #endif
-
-namespace {
-
-enum class Want { Files, Folders };
 
 #ifdef Q_OS_UNIX
 
 // Reads the folder with readdir, which tells the kind of most entries without a stat call.
-// QDirIterator builds a file information object per entry; on a folder of a hundred
-// thousand pictures that alone took longer than sorting them.
-QStringList ListNames(const QString& folder, Want want) {
-    QStringList names;
+// QDirIterator builds a file information object per entry; on a folder of a hundred thousand
+// pictures that alone took longer than sorting them.
+FolderEntries ReadFolderEntries(const QString& folder) {
+    FolderEntries entries;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return entries;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         // Hidden entries, "." and ".." included.
@@ -41,38 +36,43 @@ QStringList ListNames(const QString& folder, Want want) {
             struct stat target;
             isFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        if (isFolder == (want == Want::Folders))
-            names.append(QFile::decodeName(entry->d_name));
+        const QString name = QFile::decodeName(entry->d_name);
+        (isFolder ? entries.subfolders : entries.files).append(name);
     }
     ::closedir(dir);
-    SortNatural(names);
-    return names;
+    return entries;
 }
 
 #else
 
-QStringList ListNames(const QString& folder, Want want) {
+FolderEntries ReadFolderEntries(const QString& folder) {
     // System files stay out, as the desktop hides them.
-    const QDir::Filters filters =
-        want == Want::Files ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot;
-    QStringList names;
-    QDirIterator it(folder, filters);
+    FolderEntries entries;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        names.append(it.fileName());
+        (it.fileInfo().isDir() ? entries.subfolders : entries.files).append(it.fileName());
     }
-    SortNatural(names);
-    return names;
+    return entries;
 }
 
 #endif
 
-} // namespace
+FolderEntries ListFolder(const QString& folder) {
+    FolderEntries entries = ReadFolderEntries(folder);
+    SortNatural(entries.files);
+    SortNatural(entries.subfolders);
+    return entries;
+}
 
 QStringList ListFolderFiles(const QString& folder) {
-    return ListNames(folder, Want::Files);
+    QStringList files = ReadFolderEntries(folder).files;
+    SortNatural(files);
+    return files;
 }
 
 QStringList ListSubfolders(const QString& folder) {
-    return ListNames(folder, Want::Folders);
+    QStringList subfolders = ReadFolderEntries(folder).subfolders;
+    SortNatural(subfolders);
+    return subfolders;
 }

@@ -2,7 +2,6 @@
 
 #include "templates/line_list.h"
 #include "templates/markers.h"
-#include "templates/template_files.h"
 
 void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patched) {
     // The copy shares every line with the page as read; only replaced lines get text of
@@ -14,23 +13,6 @@ void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patche
                 patched.Replace(i, rule.replacement());
         }
     }
-}
-
-void PatchPageFile(const QString& path, const PatchRules& rules, LineList& work, LineList& patched,
-                   const std::function<void()>& pump, const LineList* saved) {
-    pump();
-    if (!FileExists(path))
-        return;
-    // Taken before the lists are cleared: `saved` may be one of them.
-    const LineList expected = saved ? *saved : LineList();
-    work.Clear();
-    patched.Clear();
-    if (saved)
-        work.LoadFromFile(path, expected);
-    else
-        work.LoadFromFile(path);
-    PatchLines(work, rules, patched);
-    patched.SaveToFile(path);
 }
 
 PatchRules ZoomOffRules() {

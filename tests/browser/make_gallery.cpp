@@ -9,8 +9,7 @@
 // rewritten the header file. Prints the number of pictures on the page.
 
 #include "browse/folder_listing.h"
-#include "gallery/page_assembly.h"
-#include "gallery/page_patch.h"
+#include "gallery/page_writer.h"
 #include "templates/error.h"
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
@@ -65,8 +64,10 @@ Options ReadOptions(const QCoreApplication& app) {
     const QString width = QStringLiteral("width");
     const QString height = QStringLiteral("height");
     parser.addOptions({
-        {templates, QStringLiteral("Folder of pixtoma3p.dat and pixtoma3k.dat."), QStringLiteral("dir")},
-        {folder, QStringLiteral("Folder of the pictures; the page is written there."), QStringLiteral("dir")},
+        {templates, QStringLiteral("Folder of pixtoma3p.dat and pixtoma3k.dat."),
+         QStringLiteral("dir")},
+        {folder, QStringLiteral("Folder of the pictures; the page is written there."),
+         QStringLiteral("dir")},
         {noTitles, QStringLiteral("Write the pictures without title attributes.")},
         {zoomOff, QStringLiteral("Comment the zoom script out.")},
         {title, QStringLiteral("Text of the page's title line."), QStringLiteral("text")},
@@ -125,23 +126,17 @@ int MakeGallery(const Options& options) {
         header = RewriteImageBoxLines(header, options.layout, options.size, options.width,
                                       options.height);
 
-    LineList page;
-    const int count =
-        AssemblePage(header, FolderFiles(options.folder), options.withTitles, footer, page);
-    const QString path = JoinPath(options.folder, QString::fromUtf16(kPageFileName));
-    page.SaveToFile(path);
-
-    // The same patches, in the same order and on the same conditions, as after "Utwórz HTML".
-    LineList work;
+    // Through the same function, with the same options, as "Utwórz HTML".
+    PageOptions page;
+    page.withTitles = options.withTitles;
+    page.zoom = !options.zoomOff;
+    page.title = options.title;
+    page.icon = options.icon;
+    LineList lines;
     LineList patched;
-    const auto none = [] {};
-    if (options.zoomOff)
-        PatchPageFile(path, ZoomOffRules(), work, patched, none);
-    if (!options.title.isEmpty())
-        PatchPageFile(path, TitleLineRules([&] { return options.title; }), work, patched, none);
-    if (!options.icon.isEmpty())
-        PatchPageFile(path, IconLineRules([&] { return options.icon; }), work, patched, none);
-    return count;
+    return WriteGalleryPage(JoinPath(options.folder, QString::fromUtf16(kPageFileName)), header,
+                            footer, FolderFiles(options.folder), page, lines, patched)
+        .imageCount;
 }
 
 } // namespace

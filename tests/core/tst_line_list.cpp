@@ -1,3 +1,4 @@
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 #include "templates/error.h"
 #include "templates/line_list.h"
@@ -6,26 +7,6 @@
 #include <QStringDecoder>
 #include <QtTest>
 
-#ifdef Q_OS_UNIX
-#include <csignal>
-#include <sys/resource.h>
-
-// Limits the size of the files this process writes while it lives.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-
-private:
-    rlimit m_saved{};
-};
-#endif
 
 // The reading rules, written as plainly as possible.
 static QStringList PlainReading(QByteArray bytes) {

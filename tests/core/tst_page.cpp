@@ -2,6 +2,7 @@
 #include "gallery/page_assembly.h"
 #include "gallery/page_image.h"
 #include "gallery/page_patch.h"
+#include "gallery/page_writer.h"
 #include "support/temp_folder.h"
 #include "templates/line_list.h"
 
@@ -178,26 +179,75 @@ private Q_SLOTS:
         QCOMPARE(out.ToStrings(), patched);
     }
 
-    void patchReadsTheFileAfterThePumpAndSavesAlways() {
+    // The page is saved once with every rule applied in memory; the bytes must be those of the
+    // page saved as assembled and then read back, patched and saved once per rule set (zoom,
+    // title, icon, each only when asked), which is how the file used to be patched.
+    void oneSaveGivesThePatchedPage_data() {
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("footer");
+        QTest::addColumn<bool>("zoom");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("icon");
+        const QByteArray head = "<html>\r\n<title>T</title>\r\n<link rel=\"shortcut icon\" href=\"data:,\">\r\n";
+        const QByteArray zoomBlock = "<script> <!-- Zoom -->\r\nzoom();\r\n</script> <!-- Zoom -->\r\n";
+        QTest::newRow("zoom block in the header, everything patched")
+            << head + zoomBlock << QByteArray("</html>") << false << u"Lato & <b>"_s << u"a.ico"_s;
+        QTest::newRow("zoom block spanning header and footer")
+            << head + "<script> <!-- Zoom -->\r\n" << QByteArray("</script> <!-- Zoom -->\r\n</html>")
+            << false << u"Lato"_s << QString();
+        QTest::newRow("zoom on: its markers stay")
+            << head + zoomBlock << QByteArray("</html>") << true << QString() << u"b.png"_s;
+        QTest::newRow("no marker lines at all")
+            << QByteArray("<html>\r\n<body>") << QByteArray("</html>") << false << u"Lato"_s << u"a.ico"_s;
+        QTest::newRow("markers twice, text after them")
+            << head + "<title>drugi</title><meta>\r\n" + zoomBlock + zoomBlock
+            << QByteArray("<link rel=\"shortcut icon\" href='x'>\r\n</html>") << false << u"Ż"_s << u"i.ico"_s;
+        QTest::newRow("nothing asked: the page as assembled")
+            << head + zoomBlock << QByteArray("</html>") << true << QString() << QString();
+    }
+    void oneSaveGivesThePatchedPage() {
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, footer);
+        QFETCH(bool, zoom);
+        QFETCH(QString, title);
+        QFETCH(QString, icon);
         TempFolder folder;
+        LineList headerLines;
+        headerLines.LoadFromFile(folder.Write(u"h"_s, header));
+        LineList footerLines;
+        footerLines.LoadFromFile(folder.Write(u"f"_s, footer));
+        const QStringList entries{u"a.jpg"_s, u"b.txt"_s, u"c d.png"_s};
+
+        // The old way: save, then read back, patch and save once per rule set.
+        const QString reference = folder.FilePath(u"reference.html"_s);
+        LineList assembled;
+        AssemblePage(headerLines, entries, true, footerLines, assembled);
+        assembled.SaveToFile(reference);
+        std::vector<PatchRules> passes;
+        if (!zoom)
+            passes.push_back(ZoomOffRules());
+        if (!title.isEmpty())
+            passes.push_back(TitleLineRules([&] { return title; }));
+        if (!icon.isEmpty())
+            passes.push_back(IconLineRules([&] { return icon; }));
+        for (const PatchRules& rules : passes) {
+            LineList read;
+            read.LoadFromFile(reference);
+            LineList patched;
+            PatchLines(read, rules, patched);
+            patched.SaveToFile(reference);
+        }
+
         const QString path = folder.FilePath(u"pixtoma.html"_s);
-        const QByteArray unchanged = FileForm({"<html>", "<title>Stary</title>", "</html>"});
-        LineList work;
+        LineList page;
         LineList patched;
-        // The pump runs first: what it changes on disk is what gets patched.
-        PatchPageFile(path, TitleLineRules([] { return u"Nowy"_s; }), work, patched,
-                      [&] { folder.Write(u"pixtoma.html"_s, "<title>x\n<p>"); });
-        QCOMPARE(folder.Read(u"pixtoma.html"_s), FileForm({"<title>Nowy</title>", "<p>"}));
-        // No matching line: the page is saved back byte for byte.
-        folder.Write(u"pixtoma.html"_s, unchanged);
-        PatchPageFile(path, ZoomOffRules(), work, patched, [] {});
-        QCOMPARE(folder.Read(u"pixtoma.html"_s), unchanged);
-        // A page that is gone when the patch starts is left alone, without an error.
-        QFile::remove(path);
-        int pumps = 0;
-        PatchPageFile(path, ZoomOffRules(), work, patched, [&] { ++pumps; });
-        QCOMPARE(pumps, 1);
-        QVERIFY(!QFile::exists(path));
+        const PageOutcome outcome = WriteGalleryPage(path, headerLines, footerLines, entries,
+                                                     {true, zoom, title, icon}, page, patched);
+        QCOMPARE(outcome.imageCount, 2);
+        QCOMPARE(outcome.last.name, u"c d.png"_s);
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), folder.Read(u"reference.html"_s));
+        // `page` keeps the page as assembled; the patched copy shares its untouched lines.
+        QCOMPARE(page.ToFileBytes(), assembled.ToFileBytes());
     }
 
     void readsPreviousSettingsBack_data() {

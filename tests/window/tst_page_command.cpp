@@ -1,3 +1,4 @@
+#include "support/file_size_limit.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
@@ -74,7 +75,8 @@ private Q_SLOTS:
         footer.replace("</script> <!-- Zoom -->", "</script>  Zoom Wy\xC5\x82\xC4\x85" "czony -->");
         const QByteArray images = "<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"a.jpg\">\r\n";
         QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(header, images, 1, footer));
-        QCOMPARE(fixture.services.pumps, 3);
+        // Patched in memory and saved once: the queue never runs in the middle of the command.
+        QCOMPARE(fixture.services.pumps, 0);
         // The page as assembled, before any patch.
         QCOMPARE(w.PageLines->ToFileBytes(), Page(kHeader, images, 1, kFooter));
     }
@@ -143,6 +145,32 @@ private Q_SLOTS:
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
     }
 
+    // The one save of a patched page fails: the page that was there stays whole, nothing is
+    // left beside it, and the command reports it like any failed save.
+    void failedSaveOfAPatchedPageKeepsThePreviousPage() {
+#ifdef Q_OS_UNIX
+        WindowFixture fixture;
+        for (int i = 0; i < 3000; ++i)
+            fixture.pictures.Write(u"zdjęcie %1.jpg"_s.arg(i), "x");
+        const QByteArray before = "\xEF\xBB\xBFpoprzednia strona\r\n";
+        fixture.pictures.Write(u"pixtoma.html"_s, before);
+        TForm1& w = fixture.Open();
+        w.ToggleSwitch4->SetState(tssOff);
+        w.Edit4->SetText(u"Lato"_s);
+        {
+            FileSizeLimit limit(64 * 1024);
+            Press(w.Button1);
+        }
+        QCOMPARE(fixture.services.errors.size(), 1);
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), before);
+        QCOMPARE(QDir(fixture.pictures.Path()).entryList({u"pixtoma*"_s}, QDir::AllEntries | QDir::Hidden),
+                 QStringList{u"pixtoma.html"_s});
+        QVERIFY(fixture.services.beeps.isEmpty());
+#else
+        QSKIP("needs a file size limit");
+#endif
+    }
+
     // Templates as they come: one that is not UTF-8 is read with replacement characters, and
     // one of 50 MB makes a page all the same.
     void badAndLargeTemplatesMakePages() {
@@ -168,54 +196,6 @@ private Q_SLOTS:
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
     }
 
-    // The queue is let run at the start of each patch; a page removed then is no error.
-    void pageGoneDuringAPatchIsLeftAlone() {
-        WindowFixture fixture;
-        fixture.pictures.Write(u"a.jpg"_s, "x");
-        TForm1& w = fixture.Open();
-        w.ToggleSwitch4->SetState(tssOff);
-        w.Edit4->SetText(u"Lato"_s);
-        fixture.services.onPump = [&] { QFile::remove(fixture.pictures.FilePath(u"pixtoma.html"_s)); };
-        Press(w.Button1);
-        QCOMPARE(fixture.services.pumps, 2);
-        QVERIFY(fixture.services.errors.isEmpty());
-        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
-        QCOMPARE(fixture.services.beeps.size(), 1);
-    }
-
-    // What the page holds when a patch starts is what gets patched, also when another program
-    // changed it during the pump without changing its size.
-    void patchWorksOnThePageAsItIsOnDisk() {
-        WindowFixture fixture;
-        fixture.pictures.Write(u"a.jpg"_s, "x");
-        TForm1& w = fixture.Open();
-        w.ToggleSwitch4->SetState(tssOff);
-        w.Edit4->SetText(u"Lato"_s);
-        int pumps = 0;
-        fixture.services.onPump = [&] {
-            if (++pumps != 2)
-                return;
-            QByteArray bytes = fixture.pictures.Read(u"pixtoma.html"_s);
-            bytes.replace("<html>", "<HTML>");
-            fixture.pictures.Write(u"pixtoma.html"_s, bytes);
-        };
-        Press(w.Button1);
-        const QByteArray written = fixture.pictures.Read(u"pixtoma.html"_s);
-        QVERIFY(written.startsWith("\xEF\xBB\xBF<HTML>\r\n"));
-        QVERIFY(written.contains("\r\n<title>Lato</title>\r\n"));
-        QVERIFY(written.contains("<!-- <script>  Zoom Wy\xC5\x82\xC4\x85" "czony\r\n"));
-    }
-
-    // The title field is read when the title line is written, after the queue has run.
-    void patchReadsTheFieldWhenTheLineMatches() {
-        WindowFixture fixture;
-        fixture.pictures.Write(u"a.jpg"_s, "x");
-        TForm1& w = fixture.Open();
-        w.Edit4->SetText(u"Przed"_s);
-        fixture.services.onPump = [&] { w.Edit4->SetText(u"Po"_s); };
-        Press(w.Button1);
-        QVERIFY(fixture.pictures.Read(u"pixtoma.html"_s).contains("\r\n<title>Po</title>\r\n"));
-    }
 };
 
 QTEST_MAIN(TestPageCommand)

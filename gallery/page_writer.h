@@ -1,0 +1,41 @@
+#pragma once
+
+#include "gallery/page_assembly.h"
+#include "gallery/page_patch.h"
+
+#include <QString>
+#include <QStringList>
+
+class LineList;
+
+// How a page is made beside its templates and the folder's files: the picture titles, the
+// zoom script, and the title and icon lines (an empty text leaves the template's line).
+struct PageOptions {
+    bool withTitles = true;
+    bool zoom = true;
+    QString title;
+    QString icon;
+};
+
+// What a written page holds.
+struct PageOutcome {
+    int imageCount = 0;
+    PageItem last; // the slots of the last file-list entry examined
+};
+
+// The page's line rules for `options`: zoom off, then the title line, then the icon line.
+PatchRules PageRules(const PageOptions& options);
+
+// Saves the assembled `page` to `pagePath` with a single atomic save: the zoom, title and icon
+// rules are applied over the whole page in memory into `patched` (sharing every line they
+// leave alone) and the result is saved. The bytes are those of saving the assembled page and
+// then patching the file once per rule set, with nothing read back and no moment at which the
+// file holds a half-patched page. Throws PixtomaError when the page cannot be saved; the
+// previous page then stays whole.
+void SavePage(const QString& pagePath, const LineList& page, const PageOptions& options,
+              LineList& patched);
+
+// Writes the gallery page of `entries` to `pagePath`: AssemblePage into `page`, then SavePage.
+PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
+                             const LineList& footer, const QStringList& entries,
+                             const PageOptions& options, LineList& page, LineList& patched);
