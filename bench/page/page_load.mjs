@@ -3,8 +3,11 @@
 // scores a page of 30 photos. Both are served over http from 127.0.0.1 by a small server of its
 // own, which counts the requests and the bytes it sends.
 //
-//   node page_load.mjs --make-gallery PATH --templates DIR [--runs N] [--lighthouse-runs N]
-//                      [--photos N] [--keep]
+//   node page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N]
+//                      [--lighthouse-runs N] [--photos N] [--keep]
+//
+// With --pixtoma the thumbnails are the program's own (pixtoma --page --thumbnails); without
+// it ImageMagick makes them at the same size.
 //
 // Each figure is the median of N runs (alternating, a fresh browser each), with min and max,
 // beside its floor from the same run: for requests and bytes, the page itself plus exactly the
@@ -45,6 +48,7 @@ const { values: options } = parseArgs({
   options: {
     'make-gallery': { type: 'string' },
     templates: { type: 'string' },
+    pixtoma: { type: 'string' },
     runs: { type: 'string', default: '3' },
     'lighthouse-runs': { type: 'string', default: '5' },
     photos: { type: 'string', default: '2000' },
@@ -52,7 +56,7 @@ const { values: options } = parseArgs({
   },
 });
 if (!options['make-gallery'] || !options.templates) {
-  console.error('page_load.mjs --make-gallery PATH --templates DIR [--runs N] [--lighthouse-runs N] [--photos N] [--keep]');
+  console.error('page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N] [--lighthouse-runs N] [--photos N] [--keep]');
   process.exit(2);
 }
 const RUNS = Math.max(1, Number.parseInt(options.runs, 10));
@@ -62,7 +66,8 @@ const PHOTOS = Math.max(30, Number.parseInt(options.photos, 10));
 // ---------------------------------------------------------------------------------------------
 // The folders: a few distinct camera-size JPEGs (12 megapixels, 2-3 MB), hard-linked under
 // 2,000 names, and their thumbnails as the program names them: miniatury/<file name>.webp,
-// 600 px on the long edge for the default 300 px boxes.
+// 600 px on the long edge for the default 300 px boxes. The thumbnails of the distinct photos
+// are made once and hard-linked too.
 
 const DISTINCT = [
   'plasma:#4a7fb5-#d9c27a',
@@ -73,13 +78,19 @@ const DISTINCT = [
 
 function makePhotos(where) {
   fs.mkdirSync(where, { recursive: true });
-  return DISTINCT.map((look, i) => {
+  const photos = DISTINCT.map((look, i) => {
     const photo = path.join(where, `photo-${i}.jpg`);
-    const thumbnail = path.join(where, `photo-${i}.webp`);
     execFileSync(CONVERT, ['-size', '800x600', look, '-resize', '4000x3000!', '-attenuate', '0.3', '+noise', 'Gaussian', '-quality', '88', photo]);
-    execFileSync(CONVERT, [photo, '-auto-orient', '-thumbnail', '600x600', '-quality', '80', thumbnail]);
-    return { photo, thumbnail };
+    return { photo, thumbnail: path.join(where, 'miniatury', `photo-${i}.jpg.webp`) };
   });
+  if (options.pixtoma) {
+    // The page it writes is not used: make_gallery writes the bench's pages.
+    execFileSync(options.pixtoma, ['--page', where, '--thumbnails'], { stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+  } else {
+    fs.mkdirSync(path.join(where, 'miniatury'));
+    for (const { photo, thumbnail } of photos) execFileSync(CONVERT, [photo, '-auto-orient', '-thumbnail', '600x600', '-quality', '80', thumbnail]);
+  }
+  return photos;
 }
 
 function makeFolder(where, count, distinct) {
@@ -264,7 +275,8 @@ async function main() {
     const photoBytes = distinct.map(({ photo }) => fs.statSync(photo).size);
     const thumbBytes = distinct.map(({ thumbnail }) => fs.statSync(thumbnail).size);
     console.log('done');
-    console.log(`  photos ${photoBytes.map(MB).join(', ')}; thumbnails ${thumbBytes.map((b) => `${(b / 1024).toFixed(0)} KB`).join(', ')}`);
+    console.log(`  photos ${photoBytes.map(MB).join(', ')}; thumbnails (${options.pixtoma ? 'by pixtoma' : 'by ImageMagick'}) ` +
+      `${thumbBytes.map((b) => `${(b / 1024).toFixed(0)} KB`).join(', ')}`);
 
     const roots = { big: path.join(work, 'big'), bare: path.join(work, 'big'), small: path.join(work, 'small') };
     const served = await startServer(roots);
