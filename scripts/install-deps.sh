@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Pixtoma needs on Debian 12, and only what is
-# missing. Usage: scripts/install-deps.sh [run|test]
+# missing. Usage: scripts/install-deps.sh [run|test|bench]
 set -euo pipefail
 
 mode=${1:-run}
@@ -20,6 +20,12 @@ if [ "$mode" = test ]; then
     # of the tests uses GCC's own, which build-essential brings.)
     packages+=(clang libclang-rt-dev)
 fi
+# The page bench (bench/page_load.sh): Chromium, node, and ImageMagick to make its photos.
+if [ "$mode" = bench ]; then
+    packages+=(chromium imagemagick)
+    command -v node >/dev/null 2>&1 || packages+=(nodejs)
+    command -v npm >/dev/null 2>&1 || packages+=(npm)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -36,9 +42,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 if [ "$mode" = test ]; then
-    # The browser test drives Debian's Chromium through playwright-core, pinned in the lock file.
+    # The browser test drives Debian's Chromium through playwright-core and checks the page with
+    # axe-core, both pinned in the lock file.
     root=$(cd "$(dirname "$0")/.." && pwd)
-    if [ ! -d "$root/tests/browser/node_modules/playwright-core" ]; then
+    if [ ! -d "$root/tests/browser/node_modules/playwright-core" ] ||
+       [ ! -d "$root/tests/browser/node_modules/axe-core" ]; then
         (cd "$root/tests/browser" && npm ci --no-audit --no-fund)
+    fi
+fi
+
+# The page bench's Lighthouse and playwright-core, pinned in its own lock file.
+if [ "$mode" = bench ]; then
+    root=$(cd "$(dirname "$0")/.." && pwd)
+    if [ ! -d "$root/bench/page/node_modules/lighthouse" ] ||
+       [ ! -d "$root/bench/page/node_modules/playwright-core" ]; then
+        (cd "$root/bench/page" && npm ci --no-audit --no-fund)
     fi
 fi

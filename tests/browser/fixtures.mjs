@@ -36,7 +36,7 @@ export function launchBrowser() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pictures. Chromium's canvas draws them and encodes PNG and JPEG; BMP is written here from the
+// Pictures. Chromium's canvas draws them and encodes PNG, JPEG and WebP; BMP is written here from the
 // canvas pixels. "solid" pictures are one pure colour, so a screenshot shows exactly where a
 // picture was drawn; the others are small landscapes that look like photos in a screenshot.
 
@@ -75,7 +75,7 @@ export async function renderPictures(browser, pictures) {
     const files = new Map();
     for (const picture of pictures) {
       const ext = path.extname(picture.name).toLowerCase();
-      const type = ext === '.png' ? 'png' : ext === '.bmp' ? 'bmp' : 'jpeg';
+      const type = { '.png': 'png', '.bmp': 'bmp', '.webp': 'webp' }[ext] ?? 'jpeg';
       const drawn = await page.evaluate(
         ({ width, height, look, hue, type, solid }) => {
           const canvas = document.createElement('canvas');
@@ -157,24 +157,53 @@ export function pageUrl(folder) {
   return pathToFileURL(path.join(folder, 'pixtoma.html')).href;
 }
 
+// A thumbnail the page asked for and did not find. The page then shows the picture itself;
+// the browser still reports the miss on its console.
+export const isThumbnailMiss = (message) => /\/miniatury\/[^/]+\.webp$/.test(message.location().url);
+
+// Waits until every grid picture near the screen has settled: shown, or broken for good (a
+// failed thumbnail is not settled: the page is about to ask for the picture itself).
+export async function picturesSettled(page) {
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('img.myImg')]
+      .filter((image) => image.getBoundingClientRect().top < innerHeight + 600)
+      .every((image) => image.complete && (image.naturalWidth > 0 || !image.src.includes('/miniatury/'))),
+  );
+}
+
 // Opens the folder's page in a fresh context. `problems` collects console errors, uncaught
 // page errors and every request that would leave the machine; `allow` lets a test name the
-// console errors it expects (a test decides by the message and its source address).
+// console errors it expects (a test decides by the message and its source address). In a
+// folder without a "miniatury" subfolder every thumbnail miss is expected. `address` is
+// added to the page's own (a "#" fragment, say); every address the page asks for is added to
+// the array `requests` when there is one.
 export async function openGallery(browser, folder, options = {}) {
-  const { viewport = { width: 1280, height: 800 }, colorScheme = 'light', reducedMotion = 'no-preference', hasTouch = false, allow = () => false } = options;
-  const context = await browser.newContext({ viewport, colorScheme, reducedMotion, hasTouch, deviceScaleFactor: 1 });
+  const {
+    viewport = { width: 1280, height: 800 },
+    colorScheme = 'light',
+    reducedMotion = 'no-preference',
+    hasTouch = false,
+    javaScriptEnabled = true,
+    address = '',
+    settle = true,
+  } = options;
+  const thumbnails = fs.existsSync(path.join(folder, 'miniatury'));
+  const allow = (message) => (options.allow ?? (() => false))(message) || (!thumbnails && isThumbnailMiss(message));
+  const context = await browser.newContext({ viewport, colorScheme, reducedMotion, hasTouch, javaScriptEnabled, deviceScaleFactor: 1 });
   const problems = [];
   await context.route(/^(https?|wss?|ftp):/i, (route) => {
     problems.push(`network request: ${route.request().url()}`);
     return route.abort();
   });
   const page = await context.newPage();
+  if (options.requests) page.on('request', (request) => options.requests.push(request.url()));
   page.on('console', (message) => {
     if (message.type() === 'error' && !allow(message)) {
       problems.push(`console error: ${message.text()} (${message.location().url})`);
     }
   });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  await page.goto(pageUrl(folder), { waitUntil: 'load' });
+  await page.goto(pageUrl(folder) + address, { waitUntil: 'load' });
+  if (settle) await picturesSettled(page);
   return { page, context, problems };
 }

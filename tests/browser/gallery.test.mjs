@@ -2,11 +2,13 @@
 // into folders of real pictures, opened from disk in Chromium, looked at and clicked through.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
   SOLID,
+  isThumbnailMiss,
   launchBrowser,
   makeGallery,
   newFolder,
@@ -43,13 +45,24 @@ const LAYOUT_PICTURES = [
   { name: 'mapa.bmp', width: 32, height: 16 },
 ];
 const PANORAMA = { name: 'panorama.png', width: 1600, height: 200, look: 'solid' };
+// The picture of a large folder, copied under many names.
+const PHOTO = { name: 'foto.jpg', width: 48, height: 36, hue: 70 };
+
+// Thumbnails, as the program writes them: the picture's address in the page with "miniatury/"
+// before it and ".webp" after it, so on disk its file name with ".webp" added. Twice the size
+// of their pictures here, and in other colours, so a test can tell them apart.
+const THUMBNAIL_FOLDER = 'miniatury';
+const thumbnailName = (name) => `${name}.webp`;
+const THUMBNAILS = [...PICTURES, PHOTO].map((p) => ({ name: thumbnailName(p.name), width: p.width * 2, height: p.height * 2, hue: p.hue + 180 }));
 
 let browser;
 let files;
+let thumbnails;
 
 before(async () => {
   browser = await launchBrowser();
-  files = await renderPictures(browser, [...PICTURES, ...LAYOUT_PICTURES, PANORAMA]);
+  files = await renderPictures(browser, [...PICTURES, ...LAYOUT_PICTURES, PANORAMA, PHOTO]);
+  thumbnails = await renderPictures(browser, THUMBNAILS);
 });
 
 after(async () => {
@@ -59,6 +72,13 @@ after(async () => {
 
 function galleryFolder(names = PICTURES.map((p) => p.name)) {
   return newFolder([...names.map((n) => [n, files.get(n)]), ...NOT_PICTURES]);
+}
+
+// Writes the thumbnails of `names`; `from` names the picture whose thumbnail they all copy.
+function addThumbnails(folder, names = PICTURES.map((p) => p.name), from = null) {
+  const where = path.join(folder, THUMBNAIL_FOLDER);
+  fs.mkdirSync(where, { recursive: true });
+  for (const name of names) fs.writeFileSync(path.join(where, thumbnailName(name)), thumbnails.get(thumbnailName(from ?? name)));
 }
 
 // Opens a page, hands it to `use`, then closes it and fails on any problem it had.
@@ -92,7 +112,7 @@ async function viewer(page) {
       imageShown: image.getClientRects().length > 0,
       failure: box.querySelector('.podglad-blad').checkVisibility() ? box.querySelector('.podglad-blad').textContent : null,
       focusInside: box.contains(focus),
-      focusLabel: focus?.getAttribute('aria-label') ?? null,
+      focusLabel: focus?.getAttribute('aria-label') ?? focus?.textContent ?? null,
     };
   });
 }
@@ -251,7 +271,7 @@ describe('the zoom viewer', () => {
     });
   });
 
-  test('Tab and Shift+Tab keep focus among the viewer\'s buttons while it is open', async () => {
+  test('Tab and Shift+Tab keep focus among the viewer\'s buttons and link while it is open', async () => {
     await withGallery(folder, {}, async (page) => {
       await page.click('img.myImg >> nth=0');
       await settled(page);
@@ -263,7 +283,7 @@ describe('the zoom viewer', () => {
           assert.ok(state.focusInside, `${key} #${i + 1} left the viewer`);
           visited.add(state.focusLabel);
         }
-        assert.deepEqual([...visited].sort(), ['Następny', 'Poprzedni', 'Zamknij'], key);
+        assert.deepEqual([...visited].sort(), ['Następny', 'Otwórz oryginał', 'Poprzedni', 'Zamknij'], key);
       }
     });
   });
@@ -383,8 +403,17 @@ describe('the zoom viewer', () => {
 describe('zoom switched off', () => {
   test('a click opens nothing, nothing fails, and the whole zoom script is one comment', async () => {
     const folder = galleryFolder();
+    addThumbnails(folder);
     makeGallery(folder, ['--zoom-off']);
     await withGallery(folder, {}, async (page) => {
+      // The pictures still come in, as thumbnails, each with its alt text.
+      const grid = await page.$$eval('img.myImg', (images) => images.map((i) => [i.src, i.alt, i.title, i.naturalWidth]));
+      assert.equal(grid.length, PICTURES.length);
+      for (const [src, alt, title, width] of grid) {
+        assert.match(src, /\/miniatury\/.*\.webp$/);
+        assert.equal(alt, title);
+        assert.ok(width > 0, src);
+      }
       for (const picture of (await pagePictures(page)).slice(0, 4)) {
         await page.click(`#${picture.id}`);
         await page.keyboard.press('Enter');
@@ -544,4 +573,291 @@ describe('layouts', () => {
       assertOnePerLine(layout);
     });
   });
+});
+
+// ---------------------------------------------------------------------------------------------
+// Only what is seen loads: thumbnails in the grid, the pictures themselves in the viewer.
+
+const byStem = new Map(PICTURES.map((p) => [stem(p.name), p]));
+const isThumbnail = (address) => address.includes(`/${THUMBNAIL_FOLDER}/`);
+// The file name a grid or viewer address leads to, thumbnail or picture.
+const fileOf = (address) => decodeURIComponent(address.slice(address.lastIndexOf('/') + 1));
+
+describe('only what is on screen loads', () => {
+  test('of 200 pictures only those near the screen are asked for at first, the others as the page scrolls', async () => {
+    const names = Array.from({ length: 200 }, (_, i) => `foto ${String(i + 1).padStart(3, '0')}.jpg`);
+    const folder = newFolder(names.map((n) => [n, files.get(PHOTO.name)]));
+    addThumbnails(folder, names, PHOTO.name);
+    assert.equal(makeGallery(folder), names.length);
+    const requests = [];
+    await withGallery(folder, { requests }, async (page) => {
+      const asked = () => new Set(requests.filter(isThumbnail).map((address) => fileOf(address).slice(0, -'.webp'.length)));
+      const places = await page.$$eval('img.myImg', (images) =>
+        images.map((image) => ({ name: decodeURIComponent(image.getAttribute('data-oryginal')), top: image.getBoundingClientRect().top })),
+      );
+      const screen = await page.evaluate(() => innerHeight);
+      const first = asked();
+      for (const { name, top } of places) {
+        if (top < screen) assert.ok(first.has(name), `${name}, on the screen, was asked for`);
+        if (top > screen + 4000) assert.ok(!first.has(name), `${name}, ${Math.round(top)} px down, was asked for at once`);
+      }
+      assert.ok(first.size < names.length / 4, `${first.size} thumbnails asked for at once`);
+      assert.deepEqual(requests.filter((address) => !isThumbnail(address)), [page.url()], 'no picture itself, only the page');
+
+      await page.evaluate(() => window.scrollTo({ top: document.documentElement.scrollHeight, behavior: 'instant' }));
+      await page.waitForFunction(() => {
+        const last = [...document.querySelectorAll('img.myImg')].pop();
+        return last.complete && last.naturalWidth > 0;
+      });
+      const later = asked();
+      assert.ok(later.has(names.at(-1)) && later.size > first.size, `${later.size} after the scroll`);
+    });
+  });
+
+  test('with scripts off every picture shows at once, as written', async () => {
+    const folder = galleryFolder();
+    addThumbnails(folder);
+    makeGallery(folder);
+    await withGallery(folder, { javaScriptEnabled: false }, async (page) => {
+      const shown = await pagePictures(page);
+      assert.deepEqual(shown.map((p) => p.name).sort(), PICTURES.map((p) => p.name).sort());
+      for (const picture of shown) {
+        const expected = byName.get(picture.name);
+        assert.deepEqual([picture.naturalWidth, picture.naturalHeight], [expected.width, expected.height], picture.name);
+      }
+      assert.match(await page.locator('.cpile').innerText(), new RegExp(`${PICTURES.length}`));
+    });
+  });
+});
+
+describe('thumbnails', () => {
+  test('the grid shows the thumbnail, or the picture where its thumbnail is missing or broken; the viewer shows the picture', async () => {
+    const folder = galleryFolder();
+    const missing = 'Tom & Jerry.jpeg';
+    const broken = 'nr #5.png';
+    addThumbnails(folder, PICTURES.map((p) => p.name).filter((name) => name !== missing));
+    fs.writeFileSync(path.join(folder, THUMBNAIL_FOLDER, thumbnailName(broken)), Buffer.from('RIFF, ale nie WebP'));
+    const count = makeGallery(folder);
+    const expectedMiss = (message) => isThumbnailMiss(message) && [missing, broken].map(thumbnailName).includes(fileOf(message.location().url));
+    await withGallery(folder, { allow: expectedMiss }, async (page) => {
+      const grid = await page.$$eval('img.myImg', (images) =>
+        images.map((image) => ({ src: image.src, alt: image.alt, title: image.title, width: image.naturalWidth, height: image.naturalHeight })),
+      );
+      assert.equal(grid.length, count);
+      for (const shown of grid) {
+        const picture = byStem.get(shown.title);
+        assert.equal(shown.alt, shown.title);
+        if (picture.name === missing || picture.name === broken) {
+          assert.equal(fileOf(shown.src), picture.name);
+          assert.deepEqual([shown.width, shown.height], [picture.width, picture.height], picture.name);
+        } else {
+          assert.ok(isThumbnail(shown.src) && fileOf(shown.src) === thumbnailName(picture.name), shown.src);
+          assert.deepEqual([shown.width, shown.height], [picture.width * 2, picture.height * 2], picture.name);
+        }
+      }
+
+      // Through every picture in the viewer: always the picture itself, and its link leads there.
+      await page.click('img.myImg >> nth=0');
+      for (const shown of grid) {
+        const state = await settled(page);
+        const picture = byStem.get(shown.title);
+        assert.ok(!isThumbnail(state.src) && fileOf(state.src) === picture.name, state.src);
+        assert.deepEqual([state.naturalWidth, state.naturalHeight], [picture.width, picture.height], picture.name);
+        assert.equal(await dialog(page).getByRole('link', { name: 'Otwórz oryginał' }).evaluate((a) => a.href), state.src);
+        await page.keyboard.press('ArrowRight');
+      }
+    });
+  });
+
+  test('boxes of a set size ask for thumbnails; pictures at their natural size are shown as they are', async () => {
+    const names = PICTURES.slice(0, 4).map((p) => p.name);
+    const layouts = [
+      ['default boxes', [], true],
+      ['side by side', ['--layout', 'side', '--width', '160', '--height', '120'], true],
+      ['one a line at a set size', ['--layout', 'custom', '--width', '200', '--height', '150'], true],
+      ['natural size', ['--layout', 'natural'], false],
+    ];
+    for (const [layout, args, usesThumbnails] of layouts) {
+      const folder = galleryFolder(names);
+      addThumbnails(folder, names);
+      makeGallery(folder, args);
+      const requests = [];
+      await withGallery(folder, { requests }, async (page) => {
+        const asked = requests.filter((address) => address !== page.url());
+        assert.equal(asked.length, names.length, `${layout}: ${asked.join(' ')}`);
+        assert.ok(asked.every((address) => isThumbnail(address) === usesThumbnails), `${layout}: ${asked.join(' ')}`);
+      });
+    }
+  });
+});
+
+// ---------------------------------------------------------------------------------------------
+// A link to one picture, the browser's Back, and the viewer's keys.
+
+const addressedName = (page) => decodeURIComponent(new URL(page.url()).hash.slice(1));
+
+describe('a link to one picture', () => {
+  let folder;
+  let count;
+  before(() => {
+    folder = galleryFolder();
+    count = makeGallery(folder);
+  });
+
+  test('the address names the picture shown; Back closes the viewer and stays on the page, Forward opens it again', async () => {
+    await withGallery(folder, {}, async (page) => {
+      const shown = await pagePictures(page);
+      const pageAddress = page.url();
+      await page.evaluate(() => { window.samePage = true; });
+      await page.click(`#${shown[3].id}`);
+      await settled(page);
+      assert.equal(addressedName(page), shown[3].name);
+      await page.keyboard.press('ArrowRight');
+      await settled(page);
+      assert.equal(addressedName(page), shown[4].name);
+
+      await page.goBack();
+      await dialog(page).waitFor({ state: 'hidden' });
+      assert.equal(page.url(), pageAddress);
+      assert.equal(await page.evaluate(() => window.samePage), true, 'Back stayed on the page');
+
+      await page.goForward();
+      assert.equal((await settled(page)).caption, stem(shown[4].name));
+      // Closed on the page, the viewer takes its name out of the address again.
+      await page.keyboard.press('Escape');
+      await dialog(page).waitFor({ state: 'hidden' });
+      await page.waitForURL(pageAddress);
+      assert.equal(await page.evaluate(() => window.samePage), true);
+    });
+  });
+
+  test('a shared address opens its picture, found by name after more pictures join the folder; Back goes to the page', async () => {
+    const shared = galleryFolder();
+    const target = 'źdźbło.jpg';
+    const addresses = [
+      ['encoded', `#${encodeURIComponent(target)}`],
+      ['typed', '#źdźbło.jpg'],
+    ];
+    for (const round of ['as written', 'with more pictures']) {
+      if (round === 'with more pictures') {
+        // New names that sort before it: its place changes, its name does not.
+        fs.writeFileSync(path.join(shared, '0 pierwszy.png'), files.get('szeroki.png'));
+        fs.writeFileSync(path.join(shared, '1 drugi.jpg'), files.get('kwadrat.jpg'));
+      }
+      const total = makeGallery(shared);
+      for (const [how, address] of addresses) {
+        await withGallery(shared, { address }, async (page) => {
+          const place = (await pagePictures(page)).findIndex((p) => p.name === target);
+          const state = await settled(page);
+          assert.equal(state.caption, stem(target), `${round}, ${how}`);
+          assert.equal(state.counter, `${place + 1} / ${total}`, `${round}, ${how}`);
+          assert.ok(state.focusInside);
+
+          await page.goBack();
+          await dialog(page).waitFor({ state: 'hidden' });
+          assert.equal(new URL(page.url()).hash, '', `${round}, ${how}`);
+          assert.ok(await page.locator('img.myImg').first().isVisible());
+        });
+      }
+    }
+    // A name the folder does not hold opens nothing and breaks nothing.
+    await withGallery(shared, { address: '#nie-ma-takiego.jpg' }, async (page) => {
+      assert.equal(await dialog(page).isVisible(), false);
+      await page.click('img.myImg >> nth=0');
+      await settled(page);
+    });
+  });
+
+  test('Enter or Space still down from opening leaves the viewer open; Home and End go to the ends; the link opens the picture', async () => {
+    await withGallery(folder, {}, async (page) => {
+      const shown = await pagePictures(page);
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Tab');
+      for (const key of ['Enter', ' ']) {
+        // Held down: the key repeats, then comes up; then pressed once more.
+        await page.keyboard.down(key);
+        await page.keyboard.down(key);
+        await page.keyboard.up(key);
+        await page.keyboard.press(key);
+        const state = await settled(page);
+        assert.equal(state.counter, `2 / ${count}`, JSON.stringify(key));
+        await page.keyboard.press('Escape');
+        await dialog(page).waitFor({ state: 'hidden' });
+        assert.equal(await page.evaluate(() => document.activeElement.id), shown[1].id);
+      }
+
+      await page.keyboard.press('Enter');
+      await settled(page);
+      await page.keyboard.press('End');
+      assert.equal((await settled(page)).counter, `${count} / ${count}`);
+      await page.keyboard.press('Home');
+      const state = await settled(page);
+      assert.equal(state.counter, `1 / ${count}`);
+      assert.equal(state.src, shown[0].src);
+
+      const link = dialog(page).getByRole('link', { name: 'Otwórz oryginał' });
+      const [opened] = await Promise.all([page.context().waitForEvent('page'), link.click()]);
+      await opened.waitForLoadState();
+      assert.equal(opened.url(), shown[0].src);
+      await opened.close();
+    });
+  });
+});
+
+describe('phones', () => {
+  test('390 px wide: the default boxes stand at least two a row, square and inside the window', async () => {
+    const folder = galleryFolder(PICTURES.slice(0, 5).map((p) => p.name));
+    makeGallery(folder);
+    await withGallery(folder, { viewport: { width: 390, height: 844 } }, async (page) => {
+      const layout = await boxes(page);
+      const lines = rows(layout.images);
+      assert.deepEqual(lines.map((row) => row.length), [2, 2, 1]);
+      lines.slice(0, 2).forEach((row, i) => assertCentred(layout, row, `row ${i + 1}`));
+      for (const image of layout.images) {
+        assert.ok(image.left >= 0 && image.right <= layout.window, `${image.name}: ${image.left}..${image.right}`);
+        assert.ok(near(image.width, image.height) && image.width > 140, `${image.name}: ${image.width}x${image.height}`);
+      }
+      assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), layout.window, 'no sideways scrolling');
+    });
+  });
+});
+
+// ---------------------------------------------------------------------------------------------
+// axe-core, the accessibility checker, on the page as the visitor finds it.
+
+const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+async function axeViolations(page) {
+  await page.addScriptTag({ path: axeScript });
+  return page.evaluate(async () => {
+    const { violations } = await window.axe.run(document, { resultTypes: ['violations'] });
+    return violations.map((v) => `${v.id} (${v.impact}): ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  });
+}
+
+describe('accessibility', () => {
+  const pages = [
+    ['the page', [], false],
+    ['the page with the viewer open', [], true],
+    ['the page with zoom off', ['--zoom-off'], false],
+    ['the page without titles', ['--no-titles'], false],
+    ['the viewer on a page without titles', ['--no-titles'], true],
+  ];
+  for (const [what, args, viewerOpen] of pages) {
+    test(`axe-core finds no violation on ${what}, light or dark`, async () => {
+      const folder = galleryFolder();
+      addThumbnails(folder);
+      makeGallery(folder, args);
+      for (const colorScheme of ['light', 'dark']) {
+        await withGallery(folder, { colorScheme }, async (page) => {
+          if (viewerOpen) {
+            await page.click('img.myImg >> nth=2');
+            await settled(page);
+            await page.waitForFunction(() => getComputedStyle(document.querySelector('[role="dialog"]')).opacity === '1');
+          }
+          assert.deepEqual(await axeViolations(page), [], `${what}, ${colorScheme}`);
+        });
+      }
+    });
+  }
 });

@@ -1,0 +1,357 @@
+// Page bench: what the first load of a gallery page costs a visitor's browser, for a folder of
+// 2,000 camera photos, with the thumbnails and without them, and how Lighthouse's phone profile
+// scores a page of 30 photos. Both are served over http from 127.0.0.1 by a small server of its
+// own, which counts the requests and the bytes it sends.
+//
+//   node page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N]
+//                      [--lighthouse-runs N] [--photos N] [--keep]
+//
+// With --pixtoma the thumbnails are the program's own (pixtoma --page --thumbnails); without
+// it ImageMagick makes them at the same size.
+//
+// Each figure is the median of N runs (alternating, a fresh browser each), with min and max,
+// beside its floor from the same run: for requests and bytes, the page itself plus exactly the
+// pictures that stand on the first screen; for memory and for Lighthouse, an empty page.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { chromium } from 'playwright-core';
+
+const CHROMIUM = process.env.CHROME_PATH || '/usr/bin/chromium';
+const CONVERT = '/usr/bin/convert'; // ImageMagick's own
+const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-dev-shm-usage',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+  '--disable-extensions',
+];
+const VIEWPORT = { width: 1280, height: 800 };
+const TARGETS = {
+  thumbRequests: 30,
+  thumbBytes: 3 * 1024 * 1024,
+  thumbMemory: 300 * 1024 * 1024,
+  bareBytes: 60 * 1024 * 1024,
+  performance: 95,
+  accessibility: 100,
+};
+
+const { values: options } = parseArgs({
+  options: {
+    'make-gallery': { type: 'string' },
+    templates: { type: 'string' },
+    pixtoma: { type: 'string' },
+    runs: { type: 'string', default: '3' },
+    'lighthouse-runs': { type: 'string', default: '5' },
+    photos: { type: 'string', default: '2000' },
+    keep: { type: 'boolean', default: false },
+  },
+});
+if (!options['make-gallery'] || !options.templates) {
+  console.error('page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N] [--lighthouse-runs N] [--photos N] [--keep]');
+  process.exit(2);
+}
+const RUNS = Math.max(1, Number.parseInt(options.runs, 10));
+const LIGHTHOUSE_RUNS = Math.max(1, Number.parseInt(options['lighthouse-runs'], 10));
+const PHOTOS = Math.max(30, Number.parseInt(options.photos, 10));
+
+// ---------------------------------------------------------------------------------------------
+// The folders: a few distinct camera-size JPEGs (12 megapixels, 2-3 MB), hard-linked under
+// 2,000 names, and their thumbnails as the program names them: miniatury/<file name>.webp,
+// 600 px on the long edge for the default 300 px boxes. The thumbnails of the distinct photos
+// are made once and hard-linked too.
+
+const DISTINCT = [
+  'plasma:#4a7fb5-#d9c27a',
+  'plasma:#3c6e3c-#a7c7e7',
+  'plasma:#8c4a2f-#f2d0a4',
+  'plasma:#2f3b5c-#e0a96d',
+];
+
+function makePhotos(where) {
+  fs.mkdirSync(where, { recursive: true });
+  const photos = DISTINCT.map((look, i) => {
+    const photo = path.join(where, `photo-${i}.jpg`);
+    execFileSync(CONVERT, ['-size', '800x600', look, '-resize', '4000x3000!', '-attenuate', '0.3', '+noise', 'Gaussian', '-quality', '88', photo]);
+    return { photo, thumbnail: path.join(where, 'miniatury', `photo-${i}.jpg.webp`) };
+  });
+  if (options.pixtoma) {
+    // The page it writes is not used: make_gallery writes the bench's pages.
+    execFileSync(options.pixtoma, ['--page', where, '--thumbnails'], { stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+  } else {
+    fs.mkdirSync(path.join(where, 'miniatury'));
+    for (const { photo, thumbnail } of photos) execFileSync(CONVERT, [photo, '-auto-orient', '-thumbnail', '600x600', '-quality', '80', thumbnail]);
+  }
+  return photos;
+}
+
+function makeFolder(where, count, distinct) {
+  fs.mkdirSync(path.join(where, 'miniatury'), { recursive: true });
+  for (let i = 0; i < count; i++) {
+    const name = `IMG_${String(i + 1).padStart(4, '0')}.jpg`;
+    const { photo, thumbnail } = distinct[i % distinct.length];
+    fs.linkSync(photo, path.join(where, name));
+    fs.linkSync(thumbnail, path.join(where, 'miniatury', `${name}.webp`));
+  }
+  execFileSync(options['make-gallery'], ['--templates', options.templates, '--folder', where], { stdio: ['ignore', 'ignore', 'inherit'] });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The server: /big/ and /small/ serve the two folders, /bare/ the big one as if it had no
+// thumbnails, /blank/ an empty page (one heading). It counts what it is asked for and what it
+// sends.
+
+const TYPES = { '.html': 'text/html; charset=utf-8', '.jpg': 'image/jpeg', '.webp': 'image/webp' };
+
+function startServer(roots) {
+  const tally = { requests: 0, bytes: 0, last: Date.now() };
+  const server = http.createServer((request, response) => {
+    tally.requests++;
+    tally.last = Date.now();
+    const url = new URL(request.url, 'http://127.0.0.1');
+    const [, site, ...rest] = decodeURIComponent(url.pathname).split('/');
+    const relative = rest.join('/');
+    const notFound = () => {
+      response.writeHead(404, { 'Content-Type': 'text/plain' });
+      response.end();
+    };
+    if (site === 'blank') {
+      // Lighthouse needs something painted: a heading, in the page's own language.
+      const body = Buffer.from('<!DOCTYPE html><html lang="pl"><head><meta charset="utf-8">' +
+        '<meta name="viewport" content="width=device-width, initial-scale=1"><title>Pusta</title></head>' +
+        '<body><h1>Pusta strona</h1></body></html>');
+      tally.bytes += body.length;
+      response.writeHead(200, { 'Content-Type': TYPES['.html'], 'Content-Length': body.length });
+      response.end(body);
+      return;
+    }
+    const root = roots[site];
+    if (!root || relative.split('/').some((part) => part === '..' || part === '') ||
+        (site === 'bare' && relative.startsWith('miniatury/'))) {
+      notFound();
+      return;
+    }
+    const file = path.join(root, relative);
+    fs.stat(file, (error, stat) => {
+      if (error || !stat.isFile()) {
+        notFound();
+        return;
+      }
+      response.writeHead(200, {
+        'Content-Type': TYPES[path.extname(file).toLowerCase()] ?? 'application/octet-stream',
+        'Content-Length': stat.size,
+        'Cache-Control': 'no-store',
+      });
+      tally.bytes += stat.size;
+      fs.createReadStream(file).pipe(response);
+    });
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => resolve({ server, tally, origin: `http://127.0.0.1:${server.address().port}` }));
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// One first load: a fresh browser opens the page, and once nothing more has been asked for in
+// two seconds the server's counts and the renderer's peak resident memory are read.
+
+function descendants(pid) {
+  const children = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const parent = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      children.set(parent, [...(children.get(parent) ?? []), Number(entry)]);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const found = [];
+  const walk = (at) => (children.get(at) ?? []).forEach((child) => { found.push(child); walk(child); });
+  walk(pid);
+  return found;
+}
+
+// The largest peak resident set among the browser's renderer processes: the page's own.
+function rendererPeak(browserPid) {
+  let peak = 0;
+  for (const pid of descendants(browserPid)) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
+      const hwm = /VmHWM:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+      if (hwm) peak = Math.max(peak, Number(hwm[1]) * 1024);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return peak;
+}
+
+async function quiet(tally, milliseconds) {
+  for (;;) {
+    const idle = Date.now() - tally.last;
+    if (idle >= milliseconds) return;
+    await new Promise((resolve) => setTimeout(resolve, milliseconds - idle + 50));
+  }
+}
+
+async function firstLoad(served, address, measureFloor) {
+  const server = await chromium.launchServer({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+  try {
+    const browser = await chromium.connect(server.wsEndpoint());
+    const page = await browser.newPage({ viewport: VIEWPORT, deviceScaleFactor: 1 });
+    served.tally.requests = 0;
+    served.tally.bytes = 0;
+    served.tally.last = Date.now();
+    await page.goto(served.origin + address, { waitUntil: 'load' });
+    await quiet(served.tally, 2000);
+    const result = { requests: served.tally.requests, bytes: served.tally.bytes, memory: rendererPeak(server.process().pid) };
+    // On the first screen: the addresses its pictures need (the page shows them as they are).
+    if (measureFloor) {
+      result.onScreen = await page.$$eval('img.myImg', (images) =>
+        images.filter((image) => image.getBoundingClientRect().top < innerHeight).map((image) => new URL(image.src).pathname),
+      );
+    }
+    await browser.close();
+    return result;
+  } finally {
+    await server.close();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lighthouse, phone profile (its default): performance and accessibility of the 30-photo page.
+
+async function lighthouseRun(url) {
+  const { default: lighthouse } = await import('lighthouse');
+  const chromeLauncher = await import('chrome-launcher');
+  const chrome = await chromeLauncher.launch({ chromePath: CHROMIUM, chromeFlags: CHROMIUM_FLAGS });
+  try {
+    const { lhr } = await lighthouse(url, { port: chrome.port, output: 'json', logLevel: 'error', onlyCategories: ['performance', 'accessibility'] });
+    const a11yFailures = Object.values(lhr.audits)
+      .filter((audit) => audit.scoreDisplayMode === 'binary' && audit.score === 0 && lhr.categories.accessibility.auditRefs.some((ref) => ref.id === audit.id))
+      .map((audit) => audit.id);
+    return {
+      performance: Math.round(lhr.categories.performance.score * 100),
+      accessibility: Math.round(lhr.categories.accessibility.score * 100),
+      lcp: lhr.audits['largest-contentful-paint'].numericValue,
+      tbt: lhr.audits['total-blocking-time'].numericValue,
+      bytes: lhr.audits['total-byte-weight'].numericValue,
+      a11yFailures,
+    };
+  } finally {
+    await chrome.kill();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+const MB = (bytes) => `${(bytes / 1024 / 1024).toFixed(2)} MB`;
+const plain = (value) => String(value);
+function spread(values, format = plain) {
+  return `${format(median(values))} (min ${format(Math.min(...values))}, max ${format(Math.max(...values))})`;
+}
+function verdict(value, limit, atLeast = false) {
+  return (atLeast ? value >= limit : value <= limit) ? 'meets' : 'MISSES';
+}
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'pixtoma-page-bench-'));
+  try {
+    process.stdout.write(`Making ${DISTINCT.length} distinct 12-megapixel photos, a folder of ${PHOTOS} and one of 30... `);
+    const distinct = makePhotos(path.join(work, 'distinct'));
+    makeFolder(path.join(work, 'big'), PHOTOS, distinct);
+    makeFolder(path.join(work, 'small'), 30, distinct);
+    const photoBytes = distinct.map(({ photo }) => fs.statSync(photo).size);
+    const thumbBytes = distinct.map(({ thumbnail }) => fs.statSync(thumbnail).size);
+    console.log('done');
+    console.log(`  photos ${photoBytes.map(MB).join(', ')}; thumbnails (${options.pixtoma ? 'by pixtoma' : 'by ImageMagick'}) ` +
+      `${thumbBytes.map((b) => `${(b / 1024).toFixed(0)} KB`).join(', ')}`);
+
+    const roots = { big: path.join(work, 'big'), bare: path.join(work, 'big'), small: path.join(work, 'small') };
+    const served = await startServer(roots);
+    const sizeOf = (address) => {
+      const [, site, ...rest] = decodeURIComponent(address).split('/');
+      return fs.statSync(path.join(roots[site], ...rest)).size;
+    };
+    const pageBytes = fs.statSync(path.join(roots.big, 'pixtoma.html')).size;
+    try {
+      const runs = { blank: [], thumbs: [], bare: [] };
+      let floors = null;
+      for (let run = 0; run < RUNS; run++) {
+        process.stdout.write(`First loads, round ${run + 1} of ${RUNS}... `);
+        runs.blank.push(await firstLoad(served, '/blank/', false));
+        runs.thumbs.push(await firstLoad(served, '/big/pixtoma.html', run === 0));
+        runs.bare.push(await firstLoad(served, '/bare/pixtoma.html', run === 0));
+        console.log('done');
+        if (run === 0) {
+          const onScreen = (load) => load.onScreen.reduce((sum, address) => sum + sizeOf(address), pageBytes);
+          floors = {
+            thumbsRequests: 1 + runs.thumbs[0].onScreen.length,
+            thumbsBytes: onScreen(runs.thumbs[0]),
+            bareRequests: 1 + runs.bare[0].onScreen.length,
+            bareBytes: onScreen(runs.bare[0]),
+          };
+        }
+      }
+      const pick = (kind, key) => runs[kind].map((load) => load[key]);
+      const memoryFloor = median(pick('blank', 'memory'));
+      const ratio = (value, floor) => `${(value / floor).toFixed(2)}x`;
+
+      console.log(`\nFirst load of ${PHOTOS} photos, ${VIEWPORT.width}x${VIEWPORT.height}, page ${MB(pageBytes)}; median of ${RUNS} (min, max)`);
+      for (const [kind, label] of [['thumbs', 'with thumbnails'], ['bare', 'without thumbnails']]) {
+        const requests = pick(kind, 'requests');
+        const bytes = pick(kind, 'bytes');
+        const memory = pick(kind, 'memory');
+        const floorRequests = kind === 'thumbs' ? floors.thumbsRequests : floors.bareRequests;
+        const floorBytes = kind === 'thumbs' ? floors.thumbsBytes : floors.bareBytes;
+        console.log(`  ${label}:`);
+        console.log(`    requests  ${spread(requests)}; floor (page + pictures on the first screen) ${floorRequests}, ${ratio(median(requests), floorRequests)}` +
+          (kind === 'thumbs' ? `; target <= ${TARGETS.thumbRequests}: ${verdict(median(requests), TARGETS.thumbRequests)}` : ''));
+        console.log(`    bytes     ${spread(bytes, MB)}; floor ${MB(floorBytes)}, ${ratio(median(bytes), floorBytes)}; target <= ` +
+          (kind === 'thumbs' ? `${MB(TARGETS.thumbBytes)}: ${verdict(median(bytes), TARGETS.thumbBytes)}` : `${MB(TARGETS.bareBytes)}: ${verdict(median(bytes), TARGETS.bareBytes)}`));
+        console.log(`    renderer  ${spread(memory, MB)} peak resident; floor (empty page) ${MB(memoryFloor)}, ${ratio(median(memory), memoryFloor)}` +
+          (kind === 'thumbs' ? `; target <= ${MB(TARGETS.thumbMemory)}: ${verdict(median(memory), TARGETS.thumbMemory)}` : ''));
+      }
+
+      // Lighthouse's score leans on main-thread time, which a busy machine stretches: each run
+      // of the page is paired with one of an empty page, whose score is the floor.
+      const scores = [];
+      const floorScores = [];
+      console.log('');
+      for (let run = 0; run < LIGHTHOUSE_RUNS; run++) {
+        process.stdout.write(`Lighthouse, phone profile, round ${run + 1} of ${LIGHTHOUSE_RUNS}... `);
+        floorScores.push(await lighthouseRun(`${served.origin}/blank/`));
+        scores.push(await lighthouseRun(`${served.origin}/small/pixtoma.html`));
+        console.log('done');
+      }
+      const score = (key, of = scores) => of.map((s) => s[key]);
+      const seconds = (ms) => `${(ms / 1000).toFixed(2)} s`;
+      console.log(`\nLighthouse (phone profile, simulated slow 4G) on 30 photos; median of ${LIGHTHOUSE_RUNS} (min, max); floor: an empty page`);
+      console.log(`  performance    ${spread(score('performance'))}; floor ${spread(score('performance', floorScores))}; target >= ${TARGETS.performance}: ${verdict(median(score('performance')), TARGETS.performance, true)}`);
+      console.log(`  accessibility  ${spread(score('accessibility'))}; target >= ${TARGETS.accessibility}: ${verdict(median(score('accessibility')), TARGETS.accessibility, true)}`);
+      console.log(`  largest paint  ${spread(score('lcp'), seconds)}; floor ${spread(score('lcp', floorScores), seconds)}`);
+      console.log(`  blocking time  ${spread(score('tbt'), (ms) => `${Math.round(ms)} ms`)}; floor ${spread(score('tbt', floorScores), (ms) => `${Math.round(ms)} ms`)}`);
+      console.log(`  bytes          ${spread(score('bytes'), MB)}`);
+      const failures = [...new Set(scores.flatMap((s) => s.a11yFailures))];
+      if (failures.length) console.log(`  accessibility audits failed: ${failures.join(', ')}`);
+    } finally {
+      served.server.close();
+    }
+  } finally {
+    if (options.keep) console.log(`\nFolders kept in ${work}`);
+    else fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+await main();

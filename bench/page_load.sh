@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The gallery page's first load over http and its Lighthouse phone score (bench/page/page_load.mjs).
+# Usage: bench/page_load.sh [page_load.mjs options...]
+# It writes its pages with make_gallery from the test build and the default templates, and the
+# thumbnails with that build's pixtoma, as the switch "Miniatury" makes them.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" bench
+bin="$root/build-test/bin"
+if [ ! -x "$bin/make_gallery" ] || [ ! -x "$bin/pixtoma" ]; then
+    cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake --build "$root/build-test" -j"$(nproc)" --target make_gallery pixtoma
+fi
+export CHROME_PATH=/usr/bin/chromium
+exec node "$root/bench/page/page_load.mjs" --make-gallery "$bin/make_gallery" \
+     --pixtoma "$bin/pixtoma" --templates "$root/templates/default" "$@"
