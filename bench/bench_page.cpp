@@ -1,11 +1,15 @@
-// "Utwórz HTML" on large folders, measured in the real window, beside the floor of the same
-// file work: the page's bytes saved four times the way the program saves (write beside, then
-// rename) and read back three times. Zoom is off and a title and an icon are set, so every
-// patch runs. Prints figures; it checks nothing.
+// "Utwórz HTML" on large folders, measured in the real window, beside two floors measured in
+// the same rounds: the one-save floor, a single atomic save of the page's final bytes (write
+// beside, fdatasync, rename), which is what the button has to do; and the older floor of the
+// page saved four times the way the program saves and read back three times, the plan the
+// patches once followed. Zoom is off and a title and an icon are set, so every rule applies.
+// The order of the run and its floors alternates from round to round. Prints figures; it
+// checks nothing.
 //
 // Usage: bench_page [entries...]   (default: 10000 100000)
 
 #include "app/main_window.h"
+#include "bench/paired_runs.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/system_services_qt.h"
@@ -18,9 +22,12 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -64,7 +71,37 @@ void MakeFolder(const QString& folder, int entries) {
     }
 }
 
-double Floor(const QString& folder, const QByteArray& page) {
+// One atomic save of `page`: written beside the target, flushed to the disk, renamed over it.
+double OneSaveFloor(const QString& folder, const QByteArray& page) {
+    const QString path = QDir(folder).filePath(QStringLiteral("floor.html"));
+    QElapsedTimer timer;
+    timer.start();
+#ifdef Q_OS_UNIX
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray beside = target + ".new";
+    const int fd = ::open(beside.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool saved = fd >= 0;
+    for (qsizetype done = 0; saved && done < page.size();) {
+        const ssize_t n = ::write(fd, page.constData() + done, size_t(page.size() - done));
+        saved = n > 0;
+        done += n;
+    }
+    saved = saved && ::fdatasync(fd) == 0;
+    if (fd >= 0)
+        saved = ::close(fd) == 0 && saved;
+    saved = saved && ::rename(beside.constData(), target.constData()) == 0;
+#else
+    QSaveFile file(path);
+    const bool saved =
+        file.open(QIODevice::WriteOnly) && file.write(page) == page.size() && file.commit();
+#endif
+    const double ms = timer.nsecsElapsed() / 1e6;
+    QFile::remove(path);
+    return saved ? ms : -1;
+}
+
+// The plan the patches once followed: four saves and three reads of the page.
+double FourSavesFloor(const QString& folder, const QByteArray& page) {
     const QString path = QDir(folder).filePath(QStringLiteral("floor.html"));
     QElapsedTimer timer;
     timer.start();
@@ -85,11 +122,6 @@ double Floor(const QString& folder, const QByteArray& page) {
     return read > 0 ? ms : -1;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -107,10 +139,9 @@ int main(int argc, char* argv[]) {
                     program.filePath(QLatin1String(name)));
     BenchServices services(program.filePath(QStringLiteral("pixtoma")));
 
-    std::printf("%9s %10s %10s %10s %7s %12s %12s %7s\n", "entries", "page KiB", "run ms",
-                "floor ms", "ratio", "extra KiB", "3x page", "mem/pg");
-    std::printf("(times are medians of 15 runs; ratio is the median of run/floor pairs; extra is\n"
-                " the peak resident memory of the first page above the idle window)\n");
+    std::printf(
+        "Extra memory is the peak resident memory of the first page above the idle window;\n"
+        "times are ms, median [min..max] of 15 rounds, the ratio taken round by round.\n");
     for (int entries : sizes) {
         QTemporaryDir pictures;
         MakeFolder(pictures.path(), entries);
@@ -130,22 +161,37 @@ int main(int argc, char* argv[]) {
         file.open(QIODevice::ReadOnly);
         const QByteArray page = file.readAll();
 
-        // Time: each run beside a floor measured right after it, so both see the same disk.
-        std::vector<double> runs;
-        std::vector<double> floors;
-        std::vector<double> ratios;
+        // Time: each run beside both floors in the same round, so all see the same disk.
+        bench::PairedRuns oneSave;
+        bench::PairedRuns fourSaves;
         for (int round = 0; round < 15; ++round) {
-            QElapsedTimer timer;
-            timer.start();
-            form.Button1Click(&form);
-            runs.push_back(timer.nsecsElapsed() / 1e6);
-            floors.push_back(Floor(pictures.path(), page));
-            ratios.push_back(runs.back() / floors.back());
+            double run = 0;
+            double one = 0;
+            double four = 0;
+            auto click = [&] {
+                QElapsedTimer timer;
+                timer.start();
+                form.Button1Click(&form);
+                return timer.nsecsElapsed() / 1e6;
+            };
+            if (round % 2 == 0) {
+                run = click();
+                one = OneSaveFloor(pictures.path(), page);
+                four = FourSavesFloor(pictures.path(), page);
+            } else {
+                four = FourSavesFloor(pictures.path(), page);
+                one = OneSaveFloor(pictures.path(), page);
+                run = click();
+            }
+            oneSave.Add(run, one);
+            fourSaves.Add(run, four);
         }
         const long pageKiB = long(page.size() / 1024);
-        std::printf("%9d %10ld %10.1f %10.1f %7.2f %12ld %12ld %7.2f\n", entries, pageKiB,
-                    Median(runs), Median(floors), Median(ratios), extra, 3 * pageKiB,
-                    double(extra) / double(pageKiB));
+        std::printf("\n%d entries: page %ld KiB, extra memory %ld KiB (%.2f pages)\n", entries,
+                    pageKiB, extra, double(extra) / double(pageKiB));
+        bench::PairedRuns::PrintHeader("Utwórz HTML vs", "run ms", "floor ms");
+        oneSave.Print("  one save (write, fdatasync, rename)");
+        fourSaves.Print("  four saves and three reads");
     }
     return 0;
 }
