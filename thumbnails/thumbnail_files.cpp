@@ -2,6 +2,8 @@
 
 #include "gallery/page_image.h"
 
+#include <QDir>
+
 namespace {
 constexpr QStringView kWebp = u".webp";
 }
@@ -11,7 +13,8 @@ QString ThumbnailName(const QString& picture) {
 }
 
 bool IsThumbnailName(QStringView name) {
-    if (!name.endsWith(kWebp) || name.contains(u'/') || name.contains(u'\\') ||
+    // A backslash is a plain character of a name where it is no separator.
+    if (!name.endsWith(kWebp) || name.contains(u'/') || name.contains(QDir::separator()) ||
         name.contains(QChar(0)))
         return false;
     const QStringView picture = name.chopped(kWebp.size());

@@ -202,6 +202,20 @@ private Q_SLOTS:
         QCOMPARE(QImageReader(g.Thumbnail(u"wide.JPG"_s)).format(), QByteArray("webp"));
     }
 
+    // Where a backslash is no separator it is part of a name like any other character, and
+    // such a picture gets its thumbnail too.
+    void namesWithABackslashGetThumbnails() {
+        if (QDir::separator() == u'\\')
+            QSKIP("a backslash separates folders here");
+        Gallery g;
+        g.pictures.Write(u"lewy\\ukośnik.png"_s, Encoded(WithAlpha(60, 40), "png"));
+        TForm1& w = g.Open();
+        w.Button1->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Label4->Caption(), u"Miniatury: 1 / 1"_s, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
+        QCOMPARE(QImageReader(g.Thumbnail(u"lewy\\ukośnik.png"_s)).size(), QSize(60, 40));
+    }
+
     void noThumbnailsWhereTheyHaveNoPlace_data() {
         QTest::addColumn<QByteArray>("boxLines");
         QTest::addColumn<bool>("switchOn");
