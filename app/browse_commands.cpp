@@ -21,6 +21,7 @@
 #include <QImageReader>
 
 void TForm1::DirectoryListBox1Change(QObject*) {
+    StopThumbnails();
     LoadPreviousSettings();
     if (PathFieldFollowsTree)
         Edit1->SetText(DirectoryListBox1->Directory());

@@ -69,13 +69,15 @@ void TForm1::BuildControls() {
     Edit1 = new TEdit(this);
     Edit1->setGeometry(8, 317, 313, 21);
 
+    // Both views share one decoded picture.
+    const QImage placeholder = PlaceholderPicture();
     Image1 = new TImage(this);
     Image1->setGeometry(464, 317, 300, 300);
-    Image1->SetPicture(PlaceholderPicture());
+    Image1->SetPicture(placeholder);
 
     Image2 = new TImage(this);
     Image2->setGeometry(344, 328, 105, 105);
-    Image2->SetPicture(PlaceholderPicture());
+    Image2->SetPicture(placeholder);
     Image2->hide();
 
     Bevel2 = new TBevel(this);
@@ -186,23 +188,35 @@ void TForm1::BuildControls() {
     ToggleSwitch4->SetStateCaptions(QStringLiteral("Zoom Obrazu"), QStringLiteral("Bez Zoom'u"));
     ToggleSwitch4->SetState(tssOn);
 
+    ToggleSwitch6 = new TToggleSwitch(this);
+    ToggleSwitch6->setGeometry(208, 705, 120, 20);
+    ToggleSwitch6->SetStateCaptions(QStringLiteral("Miniatury"), QStringLiteral("Bez miniatur"));
+    ToggleSwitch6->SetState(tssOn);
+
+    Label4 = new TLabel(this);
+    Label4->move(344, 708);
+
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetFilter(QStringLiteral("Pliki ikon|*.ico"));
 
     // The layout was drawn for Tahoma; a wider face standing in for it must not clip a
     // switch's caption, so a switch grows to the right into the free space beside it.
-    for (TToggleSwitch* toggle :
-         {ToggleSwitch1, ToggleSwitch2, ToggleSwitch3, ToggleSwitch4, ToggleSwitch5}) {
+    for (TToggleSwitch* toggle : {ToggleSwitch1, ToggleSwitch2, ToggleSwitch3, ToggleSwitch4,
+                                  ToggleSwitch5, ToggleSwitch6}) {
         if (toggle->sizeHint().width() > toggle->width())
             toggle->resize(toggle->sizeHint().width(), toggle->height());
     }
+    // The thumbnail switch and its progress keep clear of whatever grew to their left.
+    ToggleSwitch6->move(qMax(ToggleSwitch6->x(), ToggleSwitch4->geometry().right() + 16),
+                        ToggleSwitch6->y());
+    Label4->move(qMax(Label4->x(), ToggleSwitch6->geometry().right() + 16), Label4->y());
 
     // Keyboard order, from the folder tree round to "Wczytaj poprzednie".
     const QList<QWidget*> tabOrder = {
         DirectoryListBox1, FileListBox1,  DriveComboBox1, Edit1, Button1,       Button2,
         Button3,           Button4,       ToggleSwitch1,  Edit2, Edit3,         ToggleSwitch2,
         Button5,           ToggleSwitch3, Edit4,          Edit5, ToggleSwitch4, Button6,
-        ToggleSwitch5,     Button7};
+        ToggleSwitch5,     Button7,       ToggleSwitch6};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     DirectoryListBox1->setFocus();

@@ -1,20 +1,32 @@
+#include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/start_path.h"
 #include "assets/app_icon.h"
 #include "platform/system_services_qt.h"
 
 #include <QApplication>
 
-// The command line is not used. Whatever happens, the process ends with code 0: an error
-// while the window is built is shown in the standard error box first.
+// `pixtoma --page ...` (and --help, --version) runs without a window; that is decided before
+// any application object exists, so no display is needed for it.
+//
+// Otherwise the window: started in the folder, or the picture's folder, that the desktop
+// passes ("Open with"); anything else on the command line is not used. Whatever happens, the
+// window's process ends with code 0: an error while the window is built is shown in the
+// standard error box first.
 int main(int argc, char* argv[]) {
+    if (IsCommandLineRun(argc, argv))
+        return RunCommandLine(argc, argv);
     try {
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Pixtoma"));
         QApplication::setWindowIcon(PixtomaAppIcon());
         const std::unique_ptr<SystemServices> services = MakeSystemServices();
         try {
+            const StartPath start = StartPathFrom(QApplication::arguments().mid(1));
+            EnterStartFolder(start);
             TForm1 form(*services);
             if (!form.TerminateRequested()) {
+                SelectStartFile(form, start);
                 form.show();
                 QApplication::exec();
             }

@@ -110,10 +110,12 @@ void TForm1::ShowError(const QString& message) {
 void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     Guarded([&] { FormCloseQuery(this, canClose); });
-    if (canClose)
+    if (canClose) {
+        StopThumbnails();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include "templates/error.h"
 #include "templates/line_list.h"
+#include "thumbnails/thumbnail_job.h"
 
 #include <QString>
 #include <QWidget>
@@ -67,38 +68,41 @@ public:
     bool TerminateRequested() const { return m_terminateRequested; }
 
     // Controls, under the names the rest of the code and the tests know them by.
-    TDriveComboBox* DriveComboBox1 = nullptr;
-    TDirectoryListBox* DirectoryListBox1 = nullptr;
-    TFileListBox* FileListBox1 = nullptr;
-    TEdit* Edit1 = nullptr;
-    TImage* Image1 = nullptr;
-    TImage* Image2 = nullptr;
-    TBevel* Bevel2 = nullptr;
-    TEdit* Edit2 = nullptr;
-    TEdit* Edit3 = nullptr;
-    TToggleSwitch* ToggleSwitch1 = nullptr;
-    TToggleSwitch* ToggleSwitch2 = nullptr;
-    TButton* Button4 = nullptr;
-    TButton* Button5 = nullptr;
-    TBevel* Bevel3 = nullptr;
-    TLabel* Label1 = nullptr;
-    TBevel* Bevel4 = nullptr;
-    TToggleSwitch* ToggleSwitch3 = nullptr;
-    TBevel* Bevel1 = nullptr;
-    TButton* Button1 = nullptr;
-    TButton* Button2 = nullptr;
-    TButton* Button3 = nullptr;
-    TBevel* Bevel5 = nullptr;
-    TEdit* Edit4 = nullptr;
-    TLabel* Label2 = nullptr;
-    TButton* Button7 = nullptr;
-    TButton* Button6 = nullptr;
-    TEdit* Edit5 = nullptr;
-    TLabel* Label3 = nullptr;
-    TToggleSwitch* ToggleSwitch5 = nullptr;
-    TBevel* Bevel6 = nullptr;
-    TToggleSwitch* ToggleSwitch4 = nullptr;
-    TOpenDialog* OpenDialog1 = nullptr;
+    TDriveComboBox* DriveComboBox1 = nullptr;       // drive (root) chooser above the folder tree
+    TDirectoryListBox* DirectoryListBox1 = nullptr; // folder tree; the page is made for its folder
+    TFileListBox* FileListBox1 = nullptr; // files of that folder, in page order; a click previews
+    TEdit* Edit1 = nullptr;               // path field: type a folder to go there
+    TImage* Image1 = nullptr;             // preview of the selected picture
+    TImage* Image2 = nullptr;             // hidden; holds the placeholder the preview falls back to
+    TBevel* Bevel2 = nullptr;             // separator above the layout controls
+    TEdit* Edit2 = nullptr;               // picture-box width in px (50-1920)
+    TEdit* Edit3 = nullptr;               // picture-box height in px (50-1920)
+    TToggleSwitch* ToggleSwitch1 = nullptr; // layout: one per line (on) or side by side
+    TToggleSwitch* ToggleSwitch2 = nullptr; // size: natural (on) or the width and height above
+    TButton* Button4 = nullptr;             // "Zapisz": writes the layout into the header template
+    TButton* Button5 = nullptr; // "Domyślne": layout controls back to their start values
+    TBevel* Bevel3 = nullptr;   // separator below the layout controls
+    TLabel* Label1 = nullptr;   // count of pictures on the page last written
+    TBevel* Bevel4 = nullptr;   // separator above the picture-title switch
+    TToggleSwitch* ToggleSwitch3 = nullptr; // pictures get a title (file name) attribute
+    TBevel* Bevel1 = nullptr;               // separator above the three main buttons
+    TButton* Button1 = nullptr;             // "Utwórz HTML": writes pixtoma.html into the folder
+    TButton* Button2 = nullptr;             // "Otwórz Folder": the folder in the file manager
+    TButton* Button3 = nullptr;             // "Otwórz HTML": the page in the browser
+    TBevel* Bevel5 = nullptr;               // top edge of the extended view (double-click)
+    TEdit* Edit4 = nullptr;                 // page title (the page's <title>)
+    TLabel* Label2 = nullptr;               // caption of the page title field
+    TButton* Button7 = nullptr; // "Wczytaj poprzednie": title and icon from the folder's page
+    TButton* Button6 = nullptr; // "I": chooses the page icon file
+    TEdit* Edit5 = nullptr;     // page icon file name (the shortcut-icon link)
+    TLabel* Label3 = nullptr;   // caption of the page icon field
+    TToggleSwitch* ToggleSwitch5 = nullptr; // copy the chosen icon into the folder
+    TBevel* Bevel6 = nullptr;               // separator above the zoom switch
+    TToggleSwitch* ToggleSwitch4 = nullptr; // zoom script on the page on or off
+    TOpenDialog* OpenDialog1 = nullptr;     // the icon file chooser behind "I"
+    // Thumbnails: the switch right of the zoom switch and the progress beside it.
+    TToggleSwitch* ToggleSwitch6 = nullptr; // make the page's thumbnails after "Utwórz HTML"
+    TLabel* Label4 = nullptr;               // thumbnail progress, done / total
 
     // The window's own handlers.
     void FormCreate(QObject* sender);
@@ -126,6 +130,12 @@ public:
     void ReadPageSettings(const QString& pagePath);
     void ShowOrOpenSelectedFile(bool OpenInShell);
 
+    // Thumbnails of the page just written, made in the background while the window goes on;
+    // stopped (and waited for) when another folder is entered or the window closes.
+    void StartThumbnails();
+    void StopThumbnails();
+    bool ThumbnailsRunning() const;
+
     void EnsureSingleInstance(const QString& name);
     bool ConfirmClose();
     void CentreOnScreen(QWidget* window);
@@ -149,7 +159,11 @@ private:
 
     SystemServices& m_services;
     bool m_terminateRequested = false;
-    bool m_templatesLoaded = false;        // both template files were there and read at start
+    bool m_templatesLoaded = false; // both template files were there and read at start
+
+    void ShowThumbnailProgress(quint64 run, int done, int total);
+    std::unique_ptr<ThumbnailJob> m_thumbnails;
+    quint64 m_thumbnailRun = 0; // progress of an earlier run that arrives late is not shown
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

@@ -48,4 +48,5 @@ void TForm1::Button1Click(QObject*) {
         caption += QStringLiteral(" (pominięto %1: błędne nazwy)").arg(FileListBox1->LeftOut());
     Label1->SetCaption(caption);
     InfoBeep();
+    StartThumbnails();
 }

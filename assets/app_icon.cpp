@@ -4,8 +4,11 @@
 #include <QString>
 
 QIcon PixtomaAppIcon() {
-    // Same list as PIXTOMA_ICON_SIZES in CMakeLists.txt.
-    static constexpr int sizes[] = {16, 24, 32, 48, 64, 72, 96, 128, 256, 512, 768};
+    // Same list as PIXTOMA_WINDOW_ICON_SIZES in CMakeLists.txt. QIcon decodes each file as it
+    // is added, and the window system is handed every size, so only the sizes a window shows
+    // are here: title bars and task bars at 16 to 64 px, and those at twice the size on dense
+    // screens. Launchers and menus take the large sizes from the installed icon theme.
+    static constexpr int sizes[] = {16, 24, 32, 48, 64, 96, 128};
     QIcon icon;
     for (const int size : sizes) {
         icon.addFile(QStringLiteral(":/icons/pixtoma-%1.png").arg(size), QSize(size, size));

@@ -2,6 +2,6 @@
 
 #include <QIcon>
 
-// The application icon with every rendered size from the embedded resources,
-// so Qt can pick a sharp image for title bars, task bars and dialogs alike.
+// The application icon in the sizes a window shows (title bars, task bars, dialogs), from
+// the embedded resources, so Qt can pick a sharp image for each.
 QIcon PixtomaAppIcon();

@@ -12,24 +12,19 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #else
-#include <QDir>
 #include <QDirIterator>
 #endif
-
-namespace {
-
-enum class Want { Files, Folders };
 
 #ifdef Q_OS_UNIX
 
 // Reads the folder with readdir, which tells the kind of most entries without a stat call.
-// QDirIterator builds a file information object per entry; on a folder of a hundred
-// thousand pictures that alone took longer than sorting them.
-QStringList ListNames(const QString& folder, Want want, qsizetype* leftOut) {
-    QStringList names;
+// QDirIterator builds a file information object per entry; on a folder of a hundred thousand
+// pictures that alone took longer than sorting them.
+FolderEntries ReadFolderEntries(const QString& folder) {
+    FolderEntries entries;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return names;
+        return entries;
     const int dirFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         // Hidden entries, "." and ".." included.
@@ -42,44 +37,47 @@ QStringList ListNames(const QString& folder, Want want, qsizetype* leftOut) {
             struct stat target;
             isFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        if (isFolder != (want == Want::Folders))
-            continue;
         if (const auto name = DecodeFileName(entry->d_name))
-            names.append(*name);
-        else if (leftOut)
-            ++*leftOut;
+            (isFolder ? entries.subfolders : entries.files).append(*name);
+        else if (!isFolder)
+            ++entries.filesLeftOut;
     }
     ::closedir(dir);
-    SortNatural(names);
-    return names;
+    return entries;
 }
 
 #else
 
-QStringList ListNames(const QString& folder, Want want, qsizetype*) {
+FolderEntries ReadFolderEntries(const QString& folder) {
     // System files stay out, as the desktop hides them.
-    const QDir::Filters filters =
-        want == Want::Files ? QDir::Files : QDir::Dirs | QDir::NoDotAndDotDot;
-    QStringList names;
-    QDirIterator it(folder, filters);
+    FolderEntries entries;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        names.append(it.fileName());
+        (it.fileInfo().isDir() ? entries.subfolders : entries.files).append(it.fileName());
     }
-    SortNatural(names);
-    return names;
+    return entries;
 }
 
 #endif
 
-} // namespace
+FolderEntries ListFolder(const QString& folder) {
+    FolderEntries entries = ReadFolderEntries(folder);
+    SortNatural(entries.files);
+    SortNatural(entries.subfolders);
+    return entries;
+}
 
 QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut) {
+    FolderEntries entries = ReadFolderEntries(folder);
     if (leftOut)
-        *leftOut = 0;
-    return ListNames(folder, Want::Files, leftOut);
+        *leftOut = entries.filesLeftOut;
+    SortNatural(entries.files);
+    return entries.files;
 }
 
 QStringList ListSubfolders(const QString& folder) {
-    return ListNames(folder, Want::Folders, nullptr);
+    QStringList subfolders = ReadFolderEntries(folder).subfolders;
+    SortNatural(subfolders);
+    return subfolders;
 }

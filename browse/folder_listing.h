@@ -4,14 +4,25 @@
 
 class QString;
 
-// The entries of one folder that the program offers as files: everything that is not a folder
-// and not hidden. On Unix that includes broken links, pipes and sockets, which a user still
-// sees in the folder; on Windows the system files stay out, as the desktop hides them.
-// Names only, without the folder, in natural order. A folder that cannot be read gives none.
-// Names that cannot be written as text (see DecodeFileName) are left out; `leftOut`, when
-// given, receives how many.
-QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut = nullptr);
+// What the program offers as files: every entry of a folder that is not a folder and not
+// hidden. On Unix that includes broken links, pipes and sockets, which a user still sees in the
+// folder; on Windows the system files stay out, as the desktop hides them. Folders are the
+// entries that are folders (links to folders count), hidden ones left out. Names only, without
+// the folder. A folder that cannot be read gives none. Names that cannot be written as text
+// (see DecodeFileName) are left out: a file is counted, a folder could not be entered anyway.
+struct FolderEntries {
+    QStringList files;
+    QStringList subfolders;
+    qsizetype filesLeftOut = 0;
+};
 
-// The folders inside one folder (links to folders count), hidden ones left out, natural order.
-// Folders whose names cannot be written as text are left out: they could not be entered.
+// One reading of `folder` for both kinds, in the order the system gives them (not sorted).
+FolderEntries ReadFolderEntries(const QString& folder);
+
+// One reading of `folder`, both kinds in natural order.
+FolderEntries ListFolder(const QString& folder);
+
+// The files alone and the subfolders alone, in natural order.
+// `leftOut`, when given, receives how many files were left out.
+QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut = nullptr);
 QStringList ListSubfolders(const QString& folder);

@@ -1,164 +1,242 @@
 #include "browse/natural_order.h"
 
-#include <QChar>
 #include <QString>
 
+#include <unicode/ucol.h>
+
 #include <algorithm>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
-bool IsAsciiDigit(char16_t c) {
-    return c >= u'0' && c <= u'9';
+struct CollatorCloser {
+    void operator()(UCollator* collator) const { ucol_close(collator); }
+};
+
+// One collator per thread (an ICU collator is not to be shared between threads while it
+// works), made on first use: Polish rules whatever the system locale says, since the program
+// speaks Polish; digits compared as numbers; capitals before small letters where nothing else
+// differs. Null when ICU cannot give one, and then names fall back to their code units.
+UCollator* PolishCollator() {
+    thread_local const std::unique_ptr<UCollator, CollatorCloser> collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<UCollator, CollatorCloser> made(ucol_open("pl_PL", &status));
+        if (U_FAILURE(status))
+            return std::unique_ptr<UCollator, CollatorCloser>();
+        ucol_setAttribute(made.get(), UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(made.get(), UCOL_CASE_FIRST, UCOL_UPPER_FIRST, &status);
+        if (U_FAILURE(status))
+            return std::unique_ptr<UCollator, CollatorCloser>();
+        return made;
+    }();
+    return collator.get();
 }
 
-char16_t Fold(char16_t c) {
-    if (c < 0x80)
-        return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
-    return QChar::toCaseFolded(c);
+const UChar* Units(QStringView text) {
+    static_assert(sizeof(UChar) == sizeof(char16_t));
+    return reinterpret_cast<const UChar*>(text.utf16());
 }
 
-int Sign(int value) {
-    return (value > 0) - (value < 0);
+int32_t Length(QStringView text) {
+    return int32_t(qMin<qsizetype>(text.size(), INT32_MAX));
 }
 
-// Compares the case-insensitive part only: runs of digits by value, everything else by the
-// case-folded code unit. When the two names are equal so far, `zerosTie` receives the first
-// difference in leading zeros (fewer zeros first).
-int ComparePrimary(QStringView a, QStringView b, int& zerosTie) {
-    const qsizetype na = a.size();
-    const qsizetype nb = b.size();
-    qsizetype i = 0;
-    qsizetype j = 0;
-    while (i < na && j < nb) {
-        const char16_t ca = a[i].unicode();
-        const char16_t cb = b[j].unicode();
-        if (IsAsciiDigit(ca) && IsAsciiDigit(cb)) {
-            // Digit runs of any length, compared without converting to a number that could
-            // overflow: skip the leading zeros, then the longer run is the larger number, and
-            // runs of the same length compare digit by digit.
-            qsizetype za = i;
-            while (za < na && a[za] == u'0')
-                ++za;
-            qsizetype zb = j;
-            while (zb < nb && b[zb] == u'0')
-                ++zb;
-            qsizetype ea = za;
-            while (ea < na && IsAsciiDigit(a[ea].unicode()))
-                ++ea;
-            qsizetype eb = zb;
-            while (eb < nb && IsAsciiDigit(b[eb].unicode()))
-                ++eb;
-            const qsizetype lenA = ea - za;
-            const qsizetype lenB = eb - zb;
-            if (lenA != lenB)
-                return lenA < lenB ? -1 : 1;
-            for (qsizetype k = 0; k < lenA; ++k) {
-                if (a[za + k] != b[zb + k])
-                    return a[za + k] < b[zb + k] ? -1 : 1;
-            }
-            const qsizetype zerosA = za - i;
-            const qsizetype zerosB = zb - j;
-            if (zerosTie == 0 && zerosA != zerosB)
-                zerosTie = zerosA < zerosB ? -1 : 1;
-            i = ea;
-            j = eb;
-            continue;
-        }
-        const char16_t fa = Fold(ca);
-        const char16_t fb = Fold(cb);
-        if (fa != fb)
-            return fa < fb ? -1 : 1;
-        ++i;
-        ++j;
+// Names the collation holds equal (leading zeros, a decomposed accent against a composed one,
+// characters it ignores) still need one fixed order: the shorter name first, then the plain
+// code units. So only equal text compares equal and every sort agrees.
+int TieBreak(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int units = a.compare(b, Qt::CaseSensitive);
+    return (units > 0) - (units < 0);
+}
+
+// Appends the collation's sort key of `name` to `keys` (the bytes, without ICU's closing zero)
+// and returns its length.
+qsizetype AppendSortKey(UCollator* collator, QStringView name, std::vector<uint8_t>& keys) {
+    // Most keys fit in the stack buffer; a longer one is asked for again at its real size.
+    uint8_t buffer[512];
+    int32_t needed = ucol_getSortKey(collator, Units(name), Length(name), buffer, sizeof buffer);
+    const uint8_t* key = buffer;
+    std::vector<uint8_t> large;
+    if (needed > int32_t(sizeof buffer)) {
+        large.resize(size_t(needed));
+        needed = ucol_getSortKey(collator, Units(name), Length(name), large.data(), needed);
+        key = large.data();
     }
-    if (i < na)
-        return 1;
-    if (j < nb)
-        return -1;
-    return 0;
+    // The key ends with one zero byte that no key holds anywhere else; leaving it out makes a
+    // key that is a prefix of another compare lower, as it should.
+    const qsizetype length = needed > 0 ? needed - 1 : 0;
+    keys.insert(keys.end(), key, key + length);
+    return length;
 }
 
-// Appends to `key` a text whose plain UTF-16 order is the order of ComparePrimary: case
-// folded, and every run of digits written as '0', its length without leading zeros, then
-// those digits. The '0' keeps a number where its digits would sort among the other
-// characters (no other character folds to '0'); the length makes the longer number the
-// larger. Sorting on these keys costs one plain comparison of code units per step instead of
-// walking both names with all the rules each time.
-void AppendSortKey(QStringView name, std::vector<char16_t>& key) {
-    const qsizetype n = name.size();
-    for (qsizetype i = 0; i < n;) {
-        const char16_t c = name[i].unicode();
-        if (!IsAsciiDigit(c)) {
-            key.push_back(Fold(c));
-            ++i;
-            continue;
+// From this many names on, two threads make the sort keys.
+constexpr qsizetype kParallelKeysFrom = 20000;
+
+bool IsPlainAscii(QChar c) {
+    return c.unicode() >= 0x20 && c.unicode() < 0x7F;
+}
+
+// The length of the text every name begins with, cut back to a place where the collation of
+// what follows does not depend on it: between two plain ASCII characters (no contraction,
+// accent or context of the Polish rules reaches across such a place) and not after a digit (a
+// number could go on). Names that share such a beginning compare as what follows it does, so
+// the keys of a folder of "scan_2024-05-17_..." files are made from the differing rest only.
+qsizetype SharedPrefixLength(const QStringList& names) {
+    const QString& first = names.front();
+    qsizetype length = 0;
+    while (length < first.size() && IsPlainAscii(first[length]))
+        ++length;
+    for (const QString& name : names) {
+        qsizetype same = 0;
+        const qsizetype limit = qMin(length, name.size());
+        while (same < limit && name[same] == first[same])
+            ++same;
+        length = same;
+        if (length == 0)
+            return 0;
+    }
+    const auto safe = [&names, &first](qsizetype at) {
+        if (first[at - 1].isDigit())
+            return false;
+        for (const QString& name : names) {
+            if (name.size() > at && !IsPlainAscii(name[at]))
+                return false;
         }
-        while (i < n && name[i] == u'0')
-            ++i;
-        const qsizetype first = i;
-        while (i < n && IsAsciiDigit(name[i].unicode()))
-            ++i;
-        key.push_back(u'0');
-        key.push_back(char16_t(qMin<qsizetype>(i - first, 0xFFFF)));
-        for (qsizetype k = first; k < i; ++k)
-            key.push_back(name[k].unicode());
+        return true;
+    };
+    while (length > 0 && !safe(length))
+        --length;
+    return length;
+}
+
+struct SortEntry {
+    quint64 chunk; // eight key bytes from the depth being sorted, big-endian, zero-padded
+    qsizetype offset;
+    qsizetype length;
+    qsizetype index;
+};
+
+// Sorts the entries by their keys, eight bytes at a time: all entries by their first eight
+// bytes, then each run that shares them by the next eight, and so on (the ranges still to do
+// wait on a list, not the stack, however long a key). A comparison is one
+// integer comparison inside the entry array, and a key's bytes are fetched once per depth
+// rather than once per comparison, so names sharing a long prefix ("IMG_", "scan") cost a few
+// more passes instead of a walk through both keys in every comparison. Keys hold no zero byte,
+// so the zero padding puts a key before every longer key it begins, and only keys that have
+// ended give eight zero bytes.
+void SortByKeys(std::vector<SortEntry>& entries, const uint8_t* keys, const QStringList& names) {
+    struct Range {
+        size_t begin;
+        size_t end;
+        qsizetype depth;
+    };
+    std::vector<Range> pending{{0, entries.size(), 0}};
+    while (!pending.empty()) {
+        const Range range = pending.back();
+        pending.pop_back();
+        const auto first = entries.begin() + qsizetype(range.begin);
+        const auto last = entries.begin() + qsizetype(range.end);
+        for (auto it = first; it != last; ++it) {
+            quint64 chunk = 0;
+            for (qsizetype k = range.depth; k < range.depth + 8; ++k)
+                chunk = (chunk << 8) | (k < it->length ? keys[it->offset + k] : 0u);
+            it->chunk = chunk;
+        }
+        std::sort(first, last,
+                  [](const SortEntry& x, const SortEntry& y) { return x.chunk < y.chunk; });
+        for (auto run = first; run != last;) {
+            auto end = run + 1;
+            while (end != last && end->chunk == run->chunk)
+                ++end;
+            if (end - run > 1 && run->chunk == 0) {
+                // Keys that all ended before this depth, having shared every byte: equal keys,
+                // so names the collation holds equal, put in their fixed order.
+                std::sort(run, end, [&names](const SortEntry& x, const SortEntry& y) {
+                    return TieBreak(names[x.index], names[y.index]) < 0;
+                });
+            } else if (end - run > 1) {
+                pending.push_back({size_t(run - entries.begin()), size_t(end - entries.begin()),
+                                   range.depth + 8});
+            }
+            run = end;
+        }
     }
 }
 
 } // namespace
 
 int NaturalCompare(QStringView a, QStringView b) {
-    int zerosTie = 0;
-    if (const int primary = ComparePrimary(a, b, zerosTie))
-        return primary;
-    if (zerosTie)
-        return zerosTie;
-    return Sign(a.compare(b, Qt::CaseSensitive));
+    if (UCollator* collator = PolishCollator()) {
+        switch (ucol_strcoll(collator, Units(a), Length(a), Units(b), Length(b))) {
+        case UCOL_LESS:
+            return -1;
+        case UCOL_GREATER:
+            return 1;
+        case UCOL_EQUAL:
+            break;
+        }
+    }
+    return TieBreak(a, b);
 }
 
 void SortNatural(QStringList& names) {
     if (names.size() < 2)
         return;
-    // All keys live in one buffer; each entry also carries the first four key units packed
-    // into a number, which settles most comparisons without touching the buffer.
-    struct Entry {
-        quint64 head;
-        qsizetype offset;
-        qsizetype length;
-        qsizetype index;
-    };
-    const QStringList& source = names;
-    std::vector<char16_t> keys;
-    keys.reserve(size_t(source.size()) * 24);
-    std::vector<Entry> entries;
-    entries.reserve(source.size());
-    for (qsizetype i = 0; i < source.size(); ++i) {
-        const qsizetype offset = qsizetype(keys.size());
-        AppendSortKey(source[i], keys);
-        const qsizetype length = qsizetype(keys.size()) - offset;
-        quint64 head = 0;
-        for (qsizetype k = 0; k < 4; ++k)
-            head = (head << 16) | (k < length ? keys[size_t(offset + k)] : 0u);
-        entries.push_back({head, offset, length, i});
+    UCollator* const collator = PolishCollator();
+    if (!collator) {
+        std::sort(names.begin(), names.end(),
+                  [](const QString& x, const QString& y) { return TieBreak(x, y) < 0; });
+        return;
     }
-    const char16_t* const base = keys.data();
-    std::sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
-        // A key shorter than four units is padded with zeros: where it differs from a
-        // longer key, the longer one has a unit above zero there, so the order is right.
-        if (x.head != y.head)
-            return x.head < y.head;
-        const QStringView keyX(base + x.offset, x.length);
-        const QStringView keyY(base + y.offset, y.length);
-        if (const int primary = keyX.compare(keyY))
-            return primary < 0;
-        // Equal keys: the names differ in case or leading zeros only, rare enough to settle
-        // with the full comparison.
-        return NaturalCompare(source[x.index], source[y.index]) < 0;
-    });
+    // Every name's sort key is made once, all in one buffer, and the sort compares keys,
+    // not names. The key of what follows the shared beginning orders the names as the key of
+    // the whole name would, for a fraction of the work.
+    const QStringList& source = names;
+    const qsizetype shared = SharedPrefixLength(source);
+    std::vector<SortEntry> entries(size_t(source.size()));
+    const auto makeKeys = [&](UCollator* keyCollator, qsizetype begin, qsizetype end,
+                              std::vector<uint8_t>& keys) {
+        keys.reserve(size_t(end - begin) * 64);
+        for (qsizetype i = begin; i < end; ++i) {
+            const qsizetype offset = qsizetype(keys.size());
+            const qsizetype length =
+                AppendSortKey(keyCollator, QStringView(source[i]).sliced(shared), keys);
+            entries[size_t(i)] = {0, offset, length, i};
+        }
+    };
+    // Making the keys is most of the work; a large folder shares it with a second thread,
+    // which uses a collator of its own.
+    std::vector<uint8_t> keys;
+    const qsizetype half = source.size() >= kParallelKeysFrom ? source.size() / 2 : source.size();
+    std::vector<uint8_t> secondKeys;
+    bool secondMade = false;
+    std::thread second;
+    if (half < source.size()) {
+        second = std::thread([&] {
+            if (UCollator* own = PolishCollator()) {
+                makeKeys(own, half, source.size(), secondKeys);
+                secondMade = true;
+            }
+        });
+    }
+    makeKeys(collator, 0, half, keys);
+    if (second.joinable()) {
+        second.join();
+        if (!secondMade) // the thread had no collator: its keys are made here
+            makeKeys(collator, half, source.size(), secondKeys);
+        const qsizetype shift = qsizetype(keys.size());
+        keys.insert(keys.end(), secondKeys.begin(), secondKeys.end());
+        for (size_t i = size_t(half); i < entries.size(); ++i)
+            entries[i].offset += shift;
+    }
+    SortByKeys(entries, keys.data(), source);
     QStringList sorted;
     sorted.reserve(source.size());
-    for (const Entry& entry : entries)
+    for (const SortEntry& entry : entries)
         sorted.append(source[entry.index]);
     names = std::move(sorted);
 }

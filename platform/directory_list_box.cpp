@@ -1,6 +1,7 @@
 #include "platform/directory_list_box.h"
 
 #include "browse/folder_listing.h"
+#include "browse/natural_order.h"
 #include "platform/file_list_box.h"
 #include "platform/list_row_delegate.h"
 #include "templates/error.h"
@@ -10,6 +11,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -58,14 +61,23 @@ QStringList FolderChain(const QString& cleanPath) {
 
 } // namespace
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListWidget(parent), m_openIcon(style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this)),
+      m_closedIcon(style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this)) {
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QString start = QDir::cleanPath(QDir::currentPath());
     m_directory = QDir::toNativeSeparators(start);
-    Fill();
+    // The one reading of the start folder serves the file list too, once it is linked; its
+    // files are sorted only then, so a window on a large folder can show before that.
+    FolderEntries entries = ReadFolderEntries(start);
+    SortNatural(entries.subfolders);
+    Fill(entries.subfolders);
+    m_startFiles = std::move(entries.files);
+    m_startFilesLeftOut = entries.filesLeftOut;
+    m_haveStartFiles = true;
 }
 
 void TDirectoryListBox::SetDirectory(const QString& path) {
@@ -79,8 +91,14 @@ void TDirectoryListBox::SetDirectory(const QString& path) {
 
 void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
     m_fileList = fileList;
-    if (m_fileList)
+    if (!m_fileList)
+        return;
+    if (m_haveStartFiles) {
+        m_haveStartFiles = false;
+        m_fileList->SetUnsortedFiles(std::exchange(m_startFiles, {}), m_startFilesLeftOut);
+    } else {
         m_fileList->SetDirectory(m_directory);
+    }
 }
 
 void TDirectoryListBox::MoveTo(const QString& cleanPath) {
@@ -88,19 +106,21 @@ void TDirectoryListBox::MoveTo(const QString& cleanPath) {
     // A folder the process may not enter is still shown (with what can be read of it); the
     // relative paths of the program then keep their old base, which is the best left to do.
     QDir::setCurrent(cleanPath);
-    Fill();
+    // One reading of the folder for the tree and the file list.
+    const FolderEntries entries = ListFolder(cleanPath);
+    m_haveStartFiles = false;
+    m_startFiles.clear();
+    Fill(entries.subfolders);
     if (m_fileList)
-        m_fileList->SetDirectory(m_directory);
+        m_fileList->SetFiles(entries.files, entries.filesLeftOut);
     Q_EMIT DirectoryShown(m_directory);
     Q_EMIT Change();
 }
 
-void TDirectoryListBox::Fill() {
+void TDirectoryListBox::Fill(const QStringList& subfolders) {
     clear();
     const QString current = QDir::fromNativeSeparators(m_directory);
     const QStringList chain = FolderChain(current);
-    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this);
-    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this);
 
     auto addEntry = [this](const QIcon& icon, const QString& text, const QString& path, int level) {
         auto* entry = new QListWidgetItem(icon, text, this);
@@ -111,12 +131,13 @@ void TDirectoryListBox::Fill() {
     for (qsizetype level = 0; level < chain.size(); ++level) {
         const QString& folder = chain[level];
         const QString native = QDir::toNativeSeparators(folder);
-        addEntry(openIcon, level == 0 ? native : QFileInfo(folder).fileName(), native, int(level));
+        addEntry(m_openIcon, level == 0 ? native : QFileInfo(folder).fileName(), native,
+                 int(level));
     }
     const QDir here(current);
     const int subLevel = int(chain.size());
-    for (const QString& name : ListSubfolders(current))
-        addEntry(closedIcon, name, QDir::toNativeSeparators(here.filePath(name)), subLevel);
+    for (const QString& name : subfolders)
+        addEntry(m_closedIcon, name, QDir::toNativeSeparators(here.filePath(name)), subLevel);
 
     setCurrentRow(int(chain.size()) - 1);
 }
@@ -127,7 +148,7 @@ void TDirectoryListBox::OpenEntry(const QListWidgetItem* entry) {
         SetDirectory(path);
     } catch (const PixtomaError&) {
         // The folder went away since the list was filled: show what is there now.
-        Fill();
+        Fill(ListSubfolders(QDir::fromNativeSeparators(m_directory)));
     }
 }
 

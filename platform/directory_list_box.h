@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QListWidget>
 #include <QPointer>
 #include <QString>
@@ -24,7 +25,8 @@ public:
     // written another way is a move. Throws PixtomaError when `path` is not an existing folder.
     void SetDirectory(const QString& path);
 
-    // The file list that shows the files of the current folder; it follows every move.
+    // The file list that shows the files of the current folder; it follows every move. The
+    // first list linked gets the files of the start folder from the tree's own reading of it.
     void SetFileList(TFileListBox* fileList);
 
 Q_SIGNALS:
@@ -39,9 +41,16 @@ protected:
 
 private:
     void MoveTo(const QString& cleanPath);
-    void Fill();
+    void Fill(const QStringList& subfolders);
     void OpenEntry(const QListWidgetItem* entry);
 
     QString m_directory;
     QPointer<TFileListBox> m_fileList;
+    // The files of the start folder, read with its subfolders, until a file list takes them.
+    QStringList m_startFiles;
+    qsizetype m_startFilesLeftOut = 0; // of the start folder, for the file list
+    bool m_haveStartFiles = false;
+    // Made once: the style builds them anew on every call.
+    const QIcon m_openIcon;
+    const QIcon m_closedIcon;
 };

@@ -1,17 +1,22 @@
 #include "platform/file_list_box.h"
 
 #include "browse/folder_listing.h"
+#include "browse/natural_order.h"
 #include "platform/list_row_delegate.h"
 
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStringListModel>
+#include <QTimer>
+
+#include <utility>
 
 TFileListBox::TFileListBox(QWidget* parent)
     : QListView(parent), m_model(new QStringListModel(this)) {
     setModel(m_model);
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
+    setLayoutMode(QListView::Batched);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -19,18 +24,69 @@ TFileListBox::TFileListBox(QWidget* parent)
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {
+    qsizetype leftOut = 0;
+    const QStringList files = ListFolderFiles(folder, &leftOut);
+    SetFiles(files, leftOut);
+}
+
+void TFileListBox::SetFiles(const QStringList& names, qsizetype leftOut) {
     const QScopedValueRollback quiet(m_quiet, true);
-    m_items = ListFolderFiles(folder, &m_leftOut);
+    m_hasPending = false;
+    m_pending.clear();
+    m_items = names;
+    m_leftOut = leftOut;
     m_model->setStringList(m_items);
     m_reportedIndex = -1;
 }
 
+void TFileListBox::SetUnsortedFiles(QStringList names, qsizetype leftOut) {
+    if (names.size() <= kFillAtOnceLimit) {
+        SortNatural(names);
+        SetFiles(names, leftOut);
+        return;
+    }
+    SetFiles({}, leftOut);
+    m_pending = std::move(names);
+    m_hasPending = true;
+    if (m_pendingQueued || !isVisible())
+        return;
+    // Shown already: the next paint is the first with this folder.
+    viewport()->update();
+}
+
+void TFileListBox::FinishPendingFill() {
+    if (!m_hasPending)
+        return;
+    QStringList names = std::exchange(m_pending, {});
+    SortNatural(names);
+    SetFiles(names, m_leftOut);
+}
+
+void TFileListBox::paintEvent(QPaintEvent* event) {
+    QListView::paintEvent(event);
+    if (m_hasPending && !m_pendingQueued) {
+        // Once the event loop has had its turn, so the frame with the window goes out first.
+        m_pendingQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pendingQueued = false;
+            FinishPendingFill();
+        });
+    }
+}
+
+const QStringList& TFileListBox::Items() const {
+    FinishPendingFill();
+    return m_items;
+}
+
 int TFileListBox::ItemIndex() const {
+    FinishPendingFill();
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TFileListBox::SetItemIndex(int index) {
+    FinishPendingFill();
     const QScopedValueRollback quiet(m_quiet, true);
     if (index < 0 || index >= Count()) {
         selectionModel()->clear();
@@ -61,6 +117,27 @@ QItemSelectionModel::SelectionFlags TFileListBox::selectionCommand(const QModelI
         (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
         return QItemSelectionModel::ClearAndSelect;
     return command;
+}
+
+void TFileListBox::LayOutUpTo(const QModelIndex& index) {
+    // A row the slices have not reached yet has no place on screen, and the view would select
+    // and scroll by that missing place: a jump there lays out the rest of the list first.
+    if (!index.isValid() || !visualRect(index).isEmpty())
+        return;
+    setLayoutMode(QListView::SinglePass);
+    doItemsLayout();
+    setLayoutMode(QListView::Batched);
+}
+
+QModelIndex TFileListBox::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) {
+    // Where End or Page Down lands is worked out from the rows laid out so far.
+    LayOutUpTo(m_model->index(Count() - 1));
+    return QListView::moveCursor(cursorAction, modifiers);
+}
+
+void TFileListBox::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    LayOutUpTo(index);
+    QListView::scrollTo(index, hint);
 }
 
 void TFileListBox::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -6,7 +6,9 @@
 class QStringListModel;
 
 // The files of one folder, one name a row. Built to stay quick on folders of a hundred
-// thousand files: one shared list of names, rows of one fixed height.
+// thousand files: one shared list of names, rows of one fixed height, and rows laid out a
+// slice at a time once the first screenful is painted, so the first paint costs the same for
+// any number of entries.
 class TFileListBox : public QListView {
     Q_OBJECT
 
@@ -15,10 +17,22 @@ public:
 
     // Fills the list with the files of `folder`, nothing selected. Raises no Click.
     void SetDirectory(const QString& folder);
+    // Shows `names`, file names already in the order to show, nothing selected. Raises no
+    // Click. For whoever has read the folder already.
+    // `leftOut` counts the folder's files left out for their names (see LeftOut).
+    void SetFiles(const QStringList& names, qsizetype leftOut = 0);
+    // The same for names in any order, which the list puts in natural order. A long list is
+    // sorted and shown only after the list's first paint, so a window opening on a large
+    // folder appears at once and its file list fills right after; the accessors below give
+    // every name all the same, and any other fill before then replaces this one.
+    void SetUnsortedFiles(QStringList names, qsizetype leftOut = 0);
+    // Up to this many names are sorted and shown at once: the wait is too short to see, and a
+    // list that is complete in the window's first frame does not flicker.
+    static constexpr qsizetype kFillAtOnceLimit = 2000;
 
     // The file names shown, without the folder, in the order shown.
-    const QStringList& Items() const { return m_items; }
-    int Count() const { return int(m_items.size()); }
+    const QStringList& Items() const;
+    int Count() const { return int(Items().size()); }
     // How many files of the folder are not shown because their names cannot be written as
     // text (see DecodeFileName).
     qsizetype LeftOut() const { return m_leftOut; }
@@ -27,6 +41,8 @@ public:
     // Selects a row (-1, or any row out of range, for none). Raises no Click.
     void SetItemIndex(int index);
 
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     // Whenever the user moves the selection to another entry, by mouse or keyboard.
     void Click();
@@ -34,15 +50,24 @@ Q_SIGNALS:
     void DblClick();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
 
 private:
     void SelectionMoved();
+    void LayOutUpTo(const QModelIndex& index);
+    void FinishPendingFill();
+    void FinishPendingFill() const { const_cast<TFileListBox*>(this)->FinishPendingFill(); }
 
     QStringListModel* m_model;
     QStringList m_items;
+    // Names waiting for the first paint (SetUnsortedFiles), unsorted.
+    QStringList m_pending;
+    bool m_hasPending = false;
+    bool m_pendingQueued = false;
     qsizetype m_leftOut = 0;
     int m_reportedIndex = -1;
     bool m_quiet = false;

@@ -1,5 +1,6 @@
 #include "platform/system_services_qt.h"
 
+#include "platform/message_box.h"
 #include "platform/open_dialog.h"
 #include "templates/safe_save.h"
 
@@ -9,8 +10,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLockFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -28,38 +27,13 @@ void QtSystemServices::MessageBeep(unsigned) {
 
 int QtSystemServices::MessageBox(QWidget* owner, const QString& caption, const QString& text,
                                  unsigned flags) {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    switch (flags & 0xF0) {
-    case MB_ICONERROR:
-        icon = QMessageBox::Critical;
-        break;
-    case MB_ICONWARNING:
-        icon = QMessageBox::Warning;
-        break;
-    case MB_ICONINFORMATION:
-        icon = QMessageBox::Information;
-        break;
-    default:
-        break;
-    }
-    QMessageBox box(icon, caption, text, QMessageBox::NoButton, owner);
-    if ((flags & 0x0F) == MB_YESNO) {
-        QPushButton* yes = box.addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-        box.exec();
-        return box.clickedButton() == no ? IDNO : IDYES;
-    }
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    PixtomaMessageBox box(owner, caption, text, flags);
     box.exec();
-    return IDOK;
+    return box.Answer();
 }
 
 void QtSystemServices::ShowError(QWidget* owner, const QString& message) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Pixtoma"), message,
-                    QMessageBox::NoButton, owner);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    PixtomaMessageBox box(owner, QStringLiteral("Pixtoma"), message, MB_ICONERROR);
     box.exec();
 }
 

@@ -6,6 +6,10 @@ set -euo pipefail
 mode=${1:-run}
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
           qt6-gtk-platformtheme)
+# Thumbnails are WebP files, read and written through Qt's image format plugins.
+packages+=(qt6-image-formats-plugins)
+# The file order's Polish collation (ICU); building and checking the Debian package.
+packages+=(libicu-dev dpkg-dev file)
 if [ "$mode" = test ]; then
     packages+=(chromium)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -28,3 +28,37 @@ LineList RewriteImageBoxLines(const LineList& header, BoxLayout layout, BoxSize 
     }
     return result;
 }
+
+namespace {
+
+// The pixels of a "width: 300px;" line after its marker: blanks, digits, "px". -1 otherwise.
+int BoxPixels(const QString& line, qsizetype markerSize) {
+    const QStringView rest = QStringView(line).sliced(markerSize).trimmed();
+    qsizetype digits = 0;
+    while (digits < rest.size() && rest.at(digits).isDigit() && rest.at(digits).unicode() < 0x80)
+        ++digits;
+    if (digits == 0 || !rest.sliced(digits).startsWith(u"px"))
+        return -1;
+    bool ok = false;
+    const int pixels = rest.first(digits).toInt(&ok);
+    return ok && pixels > 0 ? pixels : -1;
+}
+
+} // namespace
+
+QSize BoxSizeOfHeader(const LineList& header) {
+    int width = -1;
+    int height = -1;
+    bool widthSeen = false;
+    bool heightSeen = false;
+    for (qsizetype i = 0; i < header.Count() && !(widthSeen && heightSeen); ++i) {
+        if (!widthSeen && header.LineStartsWith(i, Marker::Width)) {
+            widthSeen = true;
+            width = BoxPixels(header.At(i), Marker::Width.size());
+        } else if (!heightSeen && header.LineStartsWith(i, Marker::Height)) {
+            heightSeen = true;
+            height = BoxPixels(header.At(i), Marker::Height.size());
+        }
+    }
+    return width > 0 && height > 0 ? QSize(width, height) : QSize();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 
 class LineList;
@@ -17,3 +18,8 @@ inline constexpr int kMaxBoxSize = 1920;
 // still finds them. The result has as many lines as the template, in the same order.
 LineList RewriteImageBoxLines(const LineList& header, BoxLayout layout, BoxSize size, int width,
                               int height);
+
+// The picture-box size that the header's first "width:" and "height:" lines set, as "Zapisz"
+// writes them ("width: 300px;"). Invalid when either line is missing, commented out
+// ("//width:", the natural-size layout) or holds no whole number of pixels above zero.
+QSize BoxSizeOfHeader(const LineList& header);

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
+
+#include <unicode/uloc.h>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -26,6 +29,7 @@ private Q_SLOTS:
     void compare();
     void sortIsTheSameInEveryLocale_data();
     void sortIsTheSameInEveryLocale();
+    void sortGivesOneOrderWhateverTheInput_data();
     void sortGivesOneOrderWhateverTheInput();
 
     void listsFilesOnly();
@@ -38,27 +42,45 @@ void TestNaturalOrder::compare_data() {
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("expected");
 
+    // Polish letters: each one after its plain letter, before the next letter.
+    QTest::newRow("Ł after L") << u"Lublin"_s << u"Łódź"_s << -1;
+    QTest::newRow("Ł before M") << u"Łódź – rynek"_s << u"Mława"_s << -1;
+    QTest::newRow("Ś after S, whatever follows") << u"szary"_s << u"średnie"_s << -1;
+    QTest::newRow("Ż after Z") << u"zrzut ekranu"_s << u"żółw"_s << -1;
+    QTest::newRow("Ź before Ż") << u"źródło"_s << u"żaba"_s << -1;
+    QTest::newRow("Ą after A") << u"ząb"_s << u"zamek"_s << 1;
+    QTest::newRow("Ó after O") << u"ów"_s << u"oz"_s << 1;
+    QTest::newRow("Ę after E, before F") << u"ęf"_s << u"fa"_s << -1;
+    // Case and accents matter only where the letters are the same.
+    QTest::newRow("case ignored") << u"a.jpg"_s << u"B.jpg"_s << -1;
+    QTest::newRow("case of a Polish letter ignored") << u"Łódź"_s << u"łódka"_s << 1;
+    QTest::newRow("accent ignored before later letters") << u"été"_s << u"etf"_s << -1;
+    QTest::newRow("accent decides between equal letters") << u"été"_s << u"ete"_s << 1;
+    QTest::newRow("accent decides before case") << u"Ete"_s << u"été"_s << -1;
+    QTest::newRow("case decides last, capitals first") << u"a"_s << u"A"_s << 1;
+    // Numbers by value.
     QTest::newRow("numbers by value") << u"IMG_2.jpg"_s << u"IMG_10.jpg"_s << -1;
     QTest::newRow("numbers after a space") << u"x 9"_s << u"x 10"_s << -1;
     QTest::newRow("several numbers") << u"v1.10.2"_s << u"v1.9.30"_s << 1;
-    QTest::newRow("case ignored") << u"a.jpg"_s << u"B.jpg"_s << -1;
-    QTest::newRow("case ignored beside numbers") << u"img_10.jpg"_s << u"IMG_9.jpg"_s << 1;
-    QTest::newRow("non-ASCII case ignored") << u"\u00e9t\u00e9 2"_s << u"\u00c9T\u00c9 10"_s << -1;
-    QTest::newRow("prefix first") << u"photo"_s << u"photo1"_s << -1;
-    QTest::newRow("dot before digit") << u"a.jpg"_s << u"a1.jpg"_s << -1;
-    QTest::newRow("digit before letter") << u"a1"_s << u"ab"_s << -1;
     QTest::newRow("numbers longer than 64 bits")
         << u"n99999999999999999999999"_s << u"n100000000000000000000000"_s << -1;
     QTest::newRow("long numbers equal up to the last digit")
         << u"n123456789012345678901234567890"_s << u"n123456789012345678901234567891"_s << -1;
     QTest::newRow("leading zeros do not change the value") << u"IMG_0010"_s << u"IMG_9"_s << 1;
-    QTest::newRow("later text decides before leading zeros") << u"x01b"_s << u"x1a"_s << 1;
-    QTest::newRow("fewer leading zeros first when all else is equal") << u"007"_s << u"7"_s << 1;
-    QTest::newRow("first leading-zero difference decides") << u"1-02"_s << u"01-2"_s << -1;
+    QTest::newRow("digits of other scripts by value too") << u"x\u0663"_s << u"x10"_s << -1;
+    // Mixed.
+    QTest::newRow("number decides before case") << u"img_10.jpg"_s << u"IMG_9.jpg"_s << 1;
+    QTest::newRow("number decides before a Polish letter's case")
+        << u"Łódź 2"_s << u"łódź 10"_s << -1;
+    QTest::newRow("Polish letter decides before a number") << u"Łąka 1"_s << u"Laka 2"_s << 1;
+    QTest::newRow("prefix first") << u"photo"_s << u"photo1"_s << -1;
+    QTest::newRow("punctuation before digits") << u"a.jpg"_s << u"a1.jpg"_s << -1;
+    QTest::newRow("digits before letters") << u"a1"_s << u"ab"_s << -1;
+    // Names the rules hold equal still differ: the shorter first, then the code units.
+    QTest::newRow("fewer leading zeros first") << u"007"_s << u"7"_s << 1;
     QTest::newRow("zero itself") << u"0"_s << u"00"_s << -1;
-    QTest::newRow("case decides last, capitals first") << u"a"_s << u"A"_s << 1;
-    QTest::newRow("case decides after leading zeros") << u"A01"_s << u"a1"_s << 1;
-    QTest::newRow("only ASCII digits are numbers") << u"x\u0663"_s << u"x10"_s << 1;
+    QTest::newRow("same length, code units decide") << u"1-02"_s << u"01-2"_s << 1;
+    QTest::newRow("composed accent before the decomposed one") << u"e\u0301"_s << u"\u00e9"_s << 1;
     QTest::newRow("equal") << u"IMG_0001.JPG"_s << u"IMG_0001.JPG"_s << 0;
     QTest::newRow("empty") << QString() << u"a"_s << -1;
 }
@@ -74,38 +96,76 @@ void TestNaturalOrder::compare() {
 
 void TestNaturalOrder::sortIsTheSameInEveryLocale_data() {
     QTest::addColumn<QLocale>("locale");
-    QTest::newRow("C") << QLocale::c();
-    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
-    QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland);
-    QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden);
+    QTest::addColumn<QByteArray>("icuLocale");
+    QTest::newRow("C") << QLocale::c() << QByteArray("en_US_POSIX");
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QByteArray("de_DE");
+    QTest::newRow("Polish") << QLocale(QLocale::Polish, QLocale::Poland) << QByteArray("pl_PL");
+    QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden) << QByteArray("sv_SE");
 }
 
 void TestNaturalOrder::sortIsTheSameInEveryLocale() {
     QFETCH(QLocale, locale);
+    QFETCH(QByteArray, icuLocale);
+    // The test itself runs under LC_ALL=C.UTF-8. Qt's and ICU's default locales are changed as
+    // well, and the sort runs on a fresh thread, which sets its collation up anew.
     QLocale::setDefault(locale);
-    QStringList names = {u"IMG_10.jpg"_s, u"b.jpg"_s,     u"img_2.jpg"_s, u"x 10"_s,
-                         u"A.jpg"_s,      u"x 9"_s,       u"IMG_1.jpg"_s, u"\u00e4.jpg"_s,
-                         u"z.jpg"_s,      u"IMG_02.jpg"_s};
-    SortNatural(names);
-    const QStringList expected = {u"A.jpg"_s,      u"b.jpg"_s,      u"IMG_1.jpg"_s, u"img_2.jpg"_s,
-                                  u"IMG_02.jpg"_s, u"IMG_10.jpg"_s, u"x 9"_s,       u"x 10"_s,
-                                  u"z.jpg"_s,      u"\u00e4.jpg"_s};
+    UErrorCode status = U_ZERO_ERROR;
+    uloc_setDefault(icuLocale.constData(), &status);
+    QVERIFY(U_SUCCESS(status));
+    QStringList names = {u"żółw.jpg"_s,    u"IMG_10.jpg"_s,       u"szary.png"_s, u"img_2.jpg"_s,
+                         u"Lublin.jpg"_s,  u"zrzut ekranu.jpg"_s, u"IMG_1.jpg"_s, u"źródło.png"_s,
+                         u"średnie.png"_s, u"Łódź – rynek.jpg"_s, u"Ala.jpg"_s,   u"ąb.jpg"_s};
+    std::thread([&names] { SortNatural(names); }).join();
+    status = U_ZERO_ERROR;
+    uloc_setDefault("en_US_POSIX", &status);
+    const QStringList expected = {u"Ala.jpg"_s,          u"ąb.jpg"_s,     u"IMG_1.jpg"_s,
+                                  u"img_2.jpg"_s,        u"IMG_10.jpg"_s, u"Lublin.jpg"_s,
+                                  u"Łódź – rynek.jpg"_s, u"szary.png"_s,  u"średnie.png"_s,
+                                  u"zrzut ekranu.jpg"_s, u"źródło.png"_s, u"żółw.jpg"_s};
     QCOMPARE(names, expected);
+}
+
+void TestNaturalOrder::sortGivesOneOrderWhateverTheInput_data() {
+    // Every name of a row begins with its text, as in a folder a camera or scanner filled.
+    QTest::addColumn<QString>("beginning");
+    QTest::addColumn<int>("rounds"); // two names a round
+    QTest::newRow("names of many kinds") << QString() << 2000;
+    QTest::newRow("all with one long beginning") << u"scan_2024-05-17_"_s << 2000;
+    QTest::newRow("all beginning with a number's first digit") << u"IMG_1"_s << 2000;
+    QTest::newRow("all beginning with a letter an accent may follow") << u"x_e"_s << 2000;
+    QTest::newRow("all beginning with a Polish letter") << u"Łódź "_s << 2000;
+    QTest::newRow("a folder large enough for two threads") << QString() << 15000;
 }
 
 void TestNaturalOrder::sortGivesOneOrderWhateverTheInput() {
     // Names that look alike to the eye (case, leading zeros, numbers of any size): the sort
     // must agree with NaturalCompare and must not depend on the order they came in.
+    QFETCH(QString, beginning);
+    QFETCH(int, rounds);
     QStringList names;
     std::mt19937 random(20240601);
-    const QString stems[] = {u"img"_s, u"IMG"_s, u"Img"_s, u"img "_s, u"\u00e9t\u00e9"_s};
-    for (int i = 0; i < 600; ++i) {
+    const QString stems[] = {QString(),
+                             u"\u0301"_s,
+                             u"img"_s,
+                             u"IMG"_s,
+                             u"Img"_s,
+                             u"img "_s,
+                             u"\u00e9t\u00e9"_s,
+                             u"łąka"_s,
+                             u"Łąka"_s,
+                             u"laka"_s,
+                             u"e\u0301t\u00e9"_s,
+                             u"scan_2024-05-17_archiwum_rodzinne_"_s,
+                             u"Scan_2024-05-17_archiwum_"_s};
+    for (int i = 0; i < rounds; ++i) {
         const QString& stem = stems[random() % std::size(stems)];
-        const QString number = QString::number(random() % 40);
+        const QString number = QString::number(random() % (rounds / 50));
         const QString zeros(int(random() % 3), u'0');
-        names.append(stem + zeros + number + (random() % 2 ? u".jpg"_s : u".JPG"_s));
+        names.append(beginning + stem + zeros + number + (random() % 2 ? u".jpg"_s : u".JPG"_s));
+        names.append(beginning + zeros + number + stem);
     }
-    names.append(u"img99999999999999999999999999.jpg"_s);
+    names.append(beginning + u"img99999999999999999999999999.jpg"_s);
+    names.append(beginning);
     names.removeDuplicates();
 
     QStringList first = names;

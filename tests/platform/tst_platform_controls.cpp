@@ -25,6 +25,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -121,6 +122,10 @@ private Q_SLOTS:
     void directoryListEntersFolderItCannotRead();
     void directoryListOpensEntry_data();
     void directoryListOpensEntry();
+    void directoryListAndFileListShareOneReading_data();
+    void directoryListAndFileListShareOneReading();
+    void directoryListFillsLargeStartFolderAfterFirstPaint_data();
+    void directoryListFillsLargeStartFolderAfterFirstPaint();
 
     void driveBoxFollowsFolderAndMovesToChosenVolume();
 
@@ -131,6 +136,8 @@ private Q_SLOTS:
     void fileListKeepsSelectionOnCtrlClick();
     void fileListDblClickOnlyOnEntries();
     void fileListRefillAndProgrammaticSelectionAreSilent();
+    void fileListLongListReachesItsEndAtOnce_data();
+    void fileListLongListReachesItsEndAtOnce();
 
     void editKeyDownBeforeKeyUpAfter();
     void editCountsEveryKey_data();
@@ -549,6 +556,127 @@ void TestPlatformControls::directoryListOpensEntry() {
     QCOMPARE(QDir::currentPath(), Path(expected));
 }
 
+void TestPlatformControls::directoryListAndFileListShareOneReading_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("inTree");
+    QTest::addColumn<bool>("inFiles");
+    QTest::newRow("a file is a file") << u"file"_s << u"entry.jpg"_s << false << true;
+    QTest::newRow("a folder is a folder") << u"folder"_s << u"entry"_s << true << false;
+    QTest::newRow("a hidden file is left out") << u"file"_s << u".entry.jpg"_s << false << false;
+    QTest::newRow("a hidden folder is left out") << u"folder"_s << u".entry"_s << false << false;
+#ifdef Q_OS_UNIX
+    QTest::newRow("a link to a file is a file") << u"link to file"_s << u"entry"_s << false << true;
+    QTest::newRow("a link to a folder is a folder")
+        << u"link to folder"_s << u"entry"_s << true << false;
+    QTest::newRow("a link to a hidden folder is a folder")
+        << u"link to hidden folder"_s << u"entry"_s << true << false;
+    QTest::newRow("a broken link is a file") << u"broken link"_s << u"entry"_s << false << true;
+    QTest::newRow("a link to itself is a file") << u"loop"_s << u"entry"_s << false << true;
+    QTest::newRow("a hidden link is left out")
+        << u"link to folder"_s << u".entry"_s << false << false;
+    QTest::newRow("a pipe is a file") << u"pipe"_s << u"entry"_s << false << true;
+#endif
+}
+
+// The tree and the file list are filled from one reading of the folder: each entry lands in
+// the one the kind of the entry says, beside an ordinary file and folder.
+void TestPlatformControls::directoryListAndFileListShareOneReading() {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(bool, inTree);
+    QFETCH(bool, inFiles);
+    const QString folder = Path(u"one reading"_s);
+    QVERIFY(QDir().mkpath(folder + u"/sub"_s));
+    QVERIFY(QDir().mkpath(Path(u".elsewhere"_s)));
+    Touch(folder + u"/plain.jpg"_s);
+    const QString entry = folder + u'/' + name;
+    if (kind == u"file"_s)
+        Touch(entry);
+    else if (kind == u"folder"_s)
+        QVERIFY(QDir().mkdir(entry));
+#ifdef Q_OS_UNIX
+    else if (kind == u"link to file"_s)
+        QVERIFY(QFile::link(folder + u"/plain.jpg"_s, entry));
+    else if (kind == u"link to folder"_s)
+        QVERIFY(QFile::link(folder + u"/sub"_s, entry));
+    else if (kind == u"link to hidden folder"_s)
+        QVERIFY(QFile::link(Path(u".elsewhere"_s), entry));
+    else if (kind == u"broken link"_s)
+        QVERIFY(QFile::link(folder + u"/gone"_s, entry));
+    else if (kind == u"loop"_s)
+        QVERIFY(QFile::link(entry, entry));
+    else if (kind == u"pipe"_s)
+        QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0);
+#endif
+    TDirectoryListBox folders(m_host.get());
+    TFileListBox files(m_host.get());
+    folders.SetFileList(&files);
+    folders.SetDirectory(Native(folder));
+
+    QStringList subfolders;
+    const int subLevel =
+        folders.item(folders.currentRow())->data(ListRowDelegate::IndentRole).toInt() + 1;
+    for (int row = folders.currentRow() + 1; row < folders.count(); ++row) {
+        QCOMPARE(folders.item(row)->data(ListRowDelegate::IndentRole).toInt(), subLevel);
+        subfolders.append(folders.item(row)->text());
+    }
+    QStringList expectedFolders{name, u"sub"_s};
+    if (!inTree)
+        expectedFolders.removeFirst();
+    QStringList expectedFiles{name, u"plain.jpg"_s};
+    if (!inFiles)
+        expectedFiles.removeFirst();
+    QCOMPARE(subfolders, expectedFolders);
+    QCOMPARE(files.Items(), expectedFiles);
+}
+
+void TestPlatformControls::directoryListFillsLargeStartFolderAfterFirstPaint_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("shown, then filled") << QString();
+    QTest::newRow("read before it is shown") << u"read"_s;
+    QTest::newRow("moved before it is shown") << u"move"_s;
+}
+
+// A window opening on a folder of many files shows first and fills its file list right
+// after; until then the list already answers with every name, and a move made before then
+// is not undone by the late fill.
+void TestPlatformControls::directoryListFillsLargeStartFolderAfterFirstPaint() {
+    QFETCH(QString, before);
+    const QString large = Path(u"large"_s);
+    QVERIFY(QDir().mkpath(large + u"/sub"_s));
+    const int count = int(TFileListBox::kFillAtOnceLimit) + 1;
+    QStringList expected;
+    for (int i = 0; i < count; ++i)
+        expected.append(u"IMG_%1.jpg"_s.arg(i));
+    // Created from the last, so the order read back is not already the order shown.
+    for (auto name = expected.crbegin(); name != expected.crend(); ++name)
+        Touch(large + u'/' + *name);
+    QVERIFY(QDir::setCurrent(large));
+
+    TDirectoryListBox folders(m_host.get());
+    folders.setGeometry(0, 0, 300, 280);
+    TFileListBox files(m_host.get());
+    files.setGeometry(320, 0, 300, 280);
+    folders.SetFileList(&files);
+    QCOMPARE(folders.item(folders.count() - 1)->text(), u"sub"_s);
+    QCOMPARE(files.model()->rowCount(), 0);
+
+    if (before == u"read"_s) {
+        QCOMPARE(files.Items(), expected);
+        QCOMPARE(files.model()->rowCount(), count);
+    } else if (before == u"move"_s) {
+        folders.SetDirectory(Native(Path(u"Alpha"_s)));
+        expected = QStringList{u"a.jpg"_s, u"b.jpg"_s};
+    }
+    QVERIFY(ShowHost());
+    QTRY_COMPARE(files.model()->rowCount(), int(expected.size()));
+    QTest::qWait(20);
+    QCOMPARE(files.Items(), expected);
+    QCOMPARE(files.model()->index(int(expected.size()) - 1, 0).data().toString(), expected.last());
+    QCOMPARE(files.ItemIndex(), -1);
+}
+
 // ---- TDriveComboBox -------------------------------------------------------------------------
 
 void TestPlatformControls::driveBoxFollowsFolderAndMovesToChosenVolume() {
@@ -713,6 +841,45 @@ void TestPlatformControls::fileListRefillAndProgrammaticSelectionAreSilent() {
     // After a refill the first move of the user is a change again, even to the old row.
     QTest::keyClick(&files, Qt::Key_Down);
     QCOMPARE(click.count(), 1);
+}
+
+void TestPlatformControls::fileListLongListReachesItsEndAtOnce_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("End") << int(Qt::Key_End) << QString();
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << u"ctrl"_s;
+    QTest::newRow("typing the first letter of the last name") << int(Qt::Key_Z) << u"z"_s;
+    QTest::newRow("row selected by the program") << 0 << QString();
+}
+
+// A long list is laid out a slice at a time after its first paint; a jump to its far end
+// right after that paint still lands on the last row and shows it.
+void TestPlatformControls::fileListLongListReachesItsEndAtOnce() {
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    TFileListBox files(m_host.get());
+    files.setGeometry(0, 0, 200, 200);
+    QVERIFY(ShowHost());
+    QStringList names;
+    for (int i = 0; i < 5000; ++i)
+        names.append(u"a%1.jpg"_s.arg(i, 4, 10, QLatin1Char('0')));
+    names.append(u"z.jpg"_s);
+    files.SetFiles(names);
+    files.SetItemIndex(0);
+    files.viewport()->repaint();
+    QSignalSpy click(&files, &TFileListBox::Click);
+
+    const int last = int(names.size()) - 1;
+    if (key == 0)
+        files.SetItemIndex(last);
+    else if (typed == u"ctrl"_s)
+        QTest::keyClick(&files, Qt::Key(key), Qt::ControlModifier);
+    else
+        QTest::keyClick(&files, Qt::Key(key), Qt::NoModifier);
+    QCOMPARE(files.ItemIndex(), last);
+    const QRect row = files.visualRect(files.model()->index(last, 0));
+    QVERIFY2(files.viewport()->rect().contains(row), "the last row is not in view");
+    QCOMPARE(click.count(), key == 0 ? 0 : 1);
 }
 
 // ---- TEdit ----------------------------------------------------------------------------------

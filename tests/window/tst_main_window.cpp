@@ -1,3 +1,4 @@
+#include "assets/app_icon.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/drive_combo_box.h"
@@ -69,6 +70,19 @@ private Q_SLOTS:
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w.minimumSize(), w.maximumSize());
+    }
+
+    // Every size the window is handed decodes from the program's own resources, from the title
+    // bar's 16 px up; none is larger than a window shows, as each one costs start-up time.
+    void appIconHoldsTheSizesAWindowShows() {
+        const QIcon icon = PixtomaAppIcon();
+        const QList<QSize> sizes = icon.availableSizes();
+        for (const int side : {16, 24, 32, 48, 64})
+            QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+        for (const QSize& size : sizes) {
+            QCOMPARE(icon.pixmap(size).size(), size);
+            QVERIFY2(size.width() <= 128, qPrintable(QString::number(size.width())));
+        }
     }
 
     void controlsStartWithTheirTextsAndStates() {
@@ -235,7 +249,7 @@ private Q_SLOTS:
             w.Button2,           w.Button3,       w.Button4,        w.ToggleSwitch1, w.Edit2,
             w.Edit3,             w.ToggleSwitch2, w.Button5,        w.ToggleSwitch3, w.Edit4,
             w.Edit5,             w.ToggleSwitch4, w.Button6,        w.ToggleSwitch5, w.Button7,
-            w.DirectoryListBox1};
+            w.ToggleSwitch6,     w.DirectoryListBox1};
         w.DirectoryListBox1->setFocus();
         for (qsizetype i = 0; i < order.size(); ++i) {
             QCOMPARE(QApplication::focusWidget(), order[i]);

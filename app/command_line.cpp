@@ -1,0 +1,278 @@
+#include "app/command_line.h"
+
+#include "app/page_job.h"
+#include "templates/error.h"
+#include "templates/image_box_lines.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+const char* const kModeOptions[] = {"--page", "--help", "-h", "--version"};
+
+QString HelpText() {
+    return QStringLiteral(
+        "Użycie: pixtoma --page FOLDER... [opcje]\n"
+        "        pixtoma [FOLDER | OBRAZ]\n"
+        "\n"
+        "Bez --page program otwiera okno: w podanym folderze albo w folderze obrazu, z tym\n"
+        "obrazem zaznaczonym i pokazanym.\n"
+        "\n"
+        "Z --page zapisuje stronę pixtoma.html w każdym podanym folderze, tak jak przycisk\n"
+        "\"Utwórz HTML\", z szablonów pixtoma3p.dat i pixtoma3k.dat leżących obok programu.\n"
+        "Okno nie jest potrzebne ani otwierane; działające okno programu nie przeszkadza.\n"
+        "\n"
+        "Opcje:\n"
+        "  --title TEKST        tytuł strony (<title>); bez tej opcji zostaje tytuł\n"
+        "                       poprzedniej strony folderu, jeśli jest\n"
+        "  --icon NAZWA         ikona strony (plik lub adres względem strony); bez tej opcji\n"
+        "                       zostaje ikona poprzedniej strony folderu, jeśli jest\n"
+        "  --no-zoom            bez powiększania obrazów po kliknięciu\n"
+        "  --no-titles          obrazy bez atrybutu title (nazwy pliku)\n"
+        "  --thumbnails         także miniatury obrazów strony w podfolderze miniatury\n"
+        "                       (jak przełącznik Miniatury w oknie; nie przy obrazach\n"
+        "                       pojedynczo w dół w oryginalnym rozmiarze)\n"
+        "  --layout side-by-side|one-per-line\n"
+        "                       obrazy obok siebie albo pojedynczo w dół\n"
+        "  --size natural|SZEROKOŚĆxWYSOKOŚĆ\n"
+        "                       oryginalny rozmiar albo własny (50 - 1920 px), np. 300x200\n"
+        "  -h, --help           ten opis\n"
+        "  --version            wersja programu\n"
+        "\n"
+        "--layout i --size zmieniają układ tylko na stronach zapisanych tym poleceniem:\n"
+        "szablon nagłówka na dysku zostaje bez zmian (zapisuje go przycisk \"Zapisz\" w oknie).\n"
+        "Bez nich obowiązuje układ zapisany w szablonie.\n"
+        "\n"
+        "Kod wyjścia: 0 gdy zapisano wszystkie strony (i zamówione miniatury), 1 gdy czegoś\n"
+        "nie, 2 przy błędnym poleceniu. Każdy błąd to jeden wiersz na standardowym wyjściu\n"
+        "błędów.\n");
+}
+
+struct Parsed {
+    PageJobOptions options;
+    QStringList folders;
+    bool help = false;
+    bool version = false;
+    bool page = false;
+};
+
+// Reads "300x200" (or "300X200") into a width and a height within the sizes the window takes.
+bool ParseSize(const QString& text, int& width, int& height) {
+    const QStringList parts = text.split(QLatin1Char('x'), Qt::KeepEmptyParts, Qt::CaseInsensitive);
+    if (parts.size() != 2)
+        return false;
+    bool okWidth = false;
+    bool okHeight = false;
+    width = parts[0].toInt(&okWidth);
+    height = parts[1].toInt(&okHeight);
+    return okWidth && okHeight && width >= kMinBoxSize && width <= kMaxBoxSize &&
+           height >= kMinBoxSize && height <= kMaxBoxSize;
+}
+
+// Parses the arguments after the program's name; an error is the Polish line to print.
+std::optional<QString> Parse(const QStringList& arguments, Parsed& parsed) {
+    bool optionsEnded = false;
+    std::optional<BoxLayout> layout;
+    std::optional<BoxSize> size;
+    int width = 300;
+    int height = 300;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments[i];
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == u"-") {
+            parsed.folders.append(argument);
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" and "--name value" both work.
+        QString name = argument;
+        std::optional<QString> value;
+        if (const qsizetype equals = argument.indexOf(QLatin1Char('=')); equals > 0) {
+            name = argument.left(equals);
+            value = argument.mid(equals + 1);
+        }
+        const auto takeValue = [&]() -> std::optional<QString> {
+            if (value)
+                return value;
+            if (i + 1 < arguments.size())
+                return arguments[++i];
+            return std::nullopt;
+        };
+        const bool takesValue =
+            name == u"--title" || name == u"--icon" || name == u"--layout" || name == u"--size";
+        if (value && !takesValue)
+            return QStringLiteral("opcja %1 nie przyjmuje wartości").arg(name);
+        if (name == u"--page") {
+            parsed.page = true;
+        } else if (name == u"--help" || name == u"-h") {
+            parsed.help = true;
+        } else if (name == u"--version") {
+            parsed.version = true;
+        } else if (name == u"--no-zoom") {
+            parsed.options.zoom = false;
+        } else if (name == u"--no-titles") {
+            parsed.options.withTitles = false;
+        } else if (name == u"--thumbnails") {
+            parsed.options.thumbnails = true;
+        } else if (takesValue) {
+            const std::optional<QString> text = takeValue();
+            if (!text)
+                return QStringLiteral("opcja %1 wymaga wartości").arg(name);
+            // A line break would split the page's one title or icon line in two, which the
+            // window cannot type and the next run could not read back.
+            const bool control = std::any_of(text->cbegin(), text->cend(),
+                                             [](QChar c) { return c.unicode() < 0x20; });
+            if ((name == u"--title" || name == u"--icon") && control)
+                return QStringLiteral("opcja %1: znaki sterujące (np. koniec wiersza) są "
+                                      "niedozwolone")
+                    .arg(name);
+            if (name == u"--title") {
+                parsed.options.title = *text;
+            } else if (name == u"--icon") {
+                parsed.options.icon = *text;
+            } else if (name == u"--layout") {
+                if (*text == u"side-by-side")
+                    layout = BoxLayout::SideBySide;
+                else if (*text == u"one-per-line")
+                    layout = BoxLayout::OnePerLine;
+                else
+                    return QStringLiteral("nieznany układ \"%1\" (side-by-side albo one-per-line)")
+                        .arg(*text);
+            } else {
+                if (*text == u"natural")
+                    size = BoxSize::Natural;
+                else if (ParseSize(*text, width, height))
+                    size = BoxSize::Custom;
+                else
+                    return QStringLiteral("zły rozmiar \"%1\" (natural albo SZEROKOŚĆxWYSOKOŚĆ, "
+                                          "każda od 50 do 1920)")
+                        .arg(*text);
+            }
+        } else {
+            return QStringLiteral("nieznana opcja %1 (pixtoma --help opisuje opcje)").arg(argument);
+        }
+    }
+    if (layout || size) {
+        // What is not given keeps the window's start values: side by side, natural size.
+        parsed.options.layout = PageJobLayout{layout.value_or(BoxLayout::SideBySide),
+                                              size.value_or(BoxSize::Natural), width, height};
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+bool IsCommandLineRun(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        for (const char* option : kModeOptions) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int RunCommandLine(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pixtoma"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const auto fail = [&err](const QString& line) {
+        err << "pixtoma: " << line << '\n';
+        err.flush();
+    };
+
+    Parsed parsed;
+    if (const std::optional<QString> error = Parse(QCoreApplication::arguments().mid(1), parsed)) {
+        fail(*error);
+        return 2;
+    }
+    if (parsed.help) {
+        out << HelpText();
+        return 0;
+    }
+    if (parsed.version) {
+        out << "pixtoma " << PIXTOMA_VERSION << '\n';
+        return 0;
+    }
+    if (parsed.folders.isEmpty()) {
+        fail(QStringLiteral("nie podano folderu (pixtoma --page FOLDER...)"));
+        return 2;
+    }
+
+    const TemplatePaths templates = TemplatePathsFor(QCoreApplication::applicationFilePath());
+    PageTemplates loaded;
+    try {
+        if (!LoadPageTemplates(templates, parsed.options, loaded)) {
+            fail(QStringLiteral("brakuje plików pixtoma3p.dat i lub pixtoma3k.dat obok programu "
+                                "(%1) – żadna strona nie została zapisana")
+                     .arg(QDir::toNativeSeparators(QFileInfo(templates.header).absolutePath())));
+            return 1;
+        }
+    } catch (const PixtomaError& error) {
+        fail(error.Message());
+        return 1;
+    }
+
+    int failures = 0;
+    for (const QString& folder : parsed.folders) {
+        const QString shown = QDir::toNativeSeparators(folder);
+        const QString absolute = QFileInfo(folder).absoluteFilePath();
+        try {
+            const PageJobResult result = WriteFolderPage(absolute, loaded, parsed.options);
+            if (!result.written) {
+                fail(QStringLiteral("%1: %2").arg(shown, result.reason));
+                ++failures;
+                continue;
+            }
+            // Files left out for their names are mentioned only when there are any, as under
+            // the window's button.
+            const QString leftOut =
+                result.leftOut > 0
+                    ? QStringLiteral(", pominięto %1: błędne nazwy").arg(result.leftOut)
+                    : QString();
+            // One arg call: a folder named with "%2" in it stays as it is.
+            out << QStringLiteral("Zapisano %1 (ilość plików obrazów: %2%3)\n")
+                       .arg(QDir::toNativeSeparators(result.pagePath),
+                            QString::number(result.imageCount), leftOut);
+            if (result.thumbnailsMade) {
+                const ThumbnailCounts& counts = result.thumbnails;
+                out << QStringLiteral("Miniatury: nowe %1, aktualne %2, pominięte %3\n")
+                           .arg(counts.written)
+                           .arg(counts.upToDate)
+                           .arg(counts.skipped);
+                if (counts.refused) {
+                    fail(QStringLiteral("%1: miniatury nie zostały zapisane: \"miniatury\" "
+                                        "jest dowiązaniem albo nie jest folderem")
+                             .arg(shown));
+                    ++failures;
+                } else if (counts.failed > 0) {
+                    fail(QStringLiteral("%1: nie udało się zapisać miniatur: %2")
+                             .arg(shown)
+                             .arg(counts.failed));
+                    ++failures;
+                }
+            }
+            out.flush();
+        } catch (const PixtomaError& error) {
+            fail(QStringLiteral("%1: strona nie została zapisana: %2").arg(shown, error.Message()));
+            ++failures;
+        } catch (const std::exception& error) {
+            fail(QStringLiteral("%1: strona nie została zapisana: %2")
+                     .arg(shown, QString::fromLocal8Bit(error.what())));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+#include "app/page_job.h"
+
+#include "browse/folder_listing.h"
+#include "browse/page_settings.h"
+#include "gallery/page_image.h"
+#include "gallery/page_writer.h"
+#include "thumbnails/make_thumbnail.h"
+
+bool LoadPageTemplates(const TemplatePaths& paths, const PageJobOptions& options,
+                       PageTemplates& templates) {
+    if (!LoadTemplateFiles(paths, templates.header, templates.footer))
+        return false;
+    if (options.layout) {
+        const PageJobLayout& layout = *options.layout;
+        templates.header = RewriteImageBoxLines(templates.header, layout.layout, layout.size,
+                                                layout.width, layout.height);
+    }
+    return true;
+}
+
+PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templates,
+                              const PageJobOptions& options) {
+    PageJobResult result;
+    if (!FolderExists(folder)) {
+        result.reason = QStringLiteral("nie ma takiego folderu");
+        return result;
+    }
+    const QStringList files = ListFolderFiles(folder, &result.leftOut);
+    if (files.isEmpty()) {
+        result.reason = QStringLiteral("w folderze nie ma żadnego pliku – strona nie została "
+                                       "zapisana");
+        return result;
+    }
+    result.pagePath = JoinPath(folder, QString::fromUtf16(kPageFileName));
+
+    // The title and icon fields as entering the folder fills them: from its previous page.
+    QString title = options.title.value_or(QString());
+    QString icon = options.icon.value_or(QString());
+    if ((!options.title || !options.icon) && FileExists(result.pagePath)) {
+        const PageSettings settings = ReadPageSettingsFile(result.pagePath);
+        if (!options.title && settings.title)
+            title = *settings.title;
+        if (!options.icon && settings.icon)
+            icon = *settings.icon;
+    }
+
+    PageOptions page;
+    page.withTitles = options.withTitles;
+    page.zoom = options.zoom;
+    page.title = title;
+    page.icon = icon;
+    LineList assembled;
+    LineList patched;
+    result.imageCount = WriteGalleryPage(result.pagePath, templates.header, templates.footer, files,
+                                         page, assembled, patched)
+                            .imageCount;
+    result.written = true;
+
+    // At natural size the boxes have no size to make thumbnails for: the page shows the
+    // pictures themselves.
+    const QSize box = BoxSizeOfHeader(templates.header);
+    if (options.thumbnails && box.isValid()) {
+        ThumbnailRequest request{folder, {}, ThumbnailEdgeForBox(box)};
+        for (const QString& name : files) {
+            if (IsPageImageExt(ItemExtensionView(name)))
+                request.pictures.append(name);
+        }
+        result.thumbnails = MakeThumbnails(std::move(request));
+        result.thumbnailsMade = true;
+    }
+    return result;
+}

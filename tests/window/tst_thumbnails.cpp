@@ -1,0 +1,465 @@
+#include "window_fixture.h"
+
+#include "platform/bevel.h"
+#include "platform/button.h"
+#include "platform/file_list_box.h"
+#include "platform/label.h"
+#include "platform/toggle_switch.h"
+#include "templates/image_box_lines.h"
+#include "templates/line_list.h"
+#include "thumbnails/atomic_file_writer.h"
+#include "thumbnails/thumbnail_files.h"
+#include "thumbnails/thumbnail_job.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QThread>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
+namespace {
+
+QByteArray Encoded(const QImage& image, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(90);
+    if (!writer.write(image))
+        qFatal("cannot encode a test picture as %s", format);
+    return bytes;
+}
+
+// A JPEG whose pixels lie on their side, with an EXIF orientation tag (6: turn clockwise to
+// show it) right after the start marker, as cameras write it.
+QByteArray JpegTurnedClockwise(const QImage& stored) {
+    const QByteArray exif("\xFF\xE1\x00\x22"                 // APP1, 34 bytes
+                          "Exif\x00\x00"                     //
+                          "MM\x00\x2A\x00\x00\x00\x08"       // big-endian TIFF, IFD at 8
+                          "\x00\x01"                         // one entry:
+                          "\x01\x12\x00\x03\x00\x00\x00\x01" // Orientation, SHORT, 1 value
+                          "\x00\x06\x00\x00"                 // 6
+                          "\x00\x00\x00\x00",                // no next IFD
+                          36);
+    QByteArray jpeg = Encoded(stored, "jpeg");
+    return jpeg.insert(2, exif);
+}
+
+// Left half red, right half blue.
+QImage TwoColours(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height, Qt::red);
+    painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+    return image;
+}
+
+// Transparent, with an opaque green square in the middle.
+QImage WithAlpha(int width, int height) {
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(width / 4, height / 4, width / 2, height / 2, Qt::green);
+    return image;
+}
+
+QImage Photo(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, width, height);
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(1, QColor(240, 200, 120));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 40; ++i)
+        painter.fillRect((i * 97) % width, (i * 61) % height, width / 9, height / 13,
+                         QColor::fromHsv((i * 37) % 360, 180, 200));
+    return image;
+}
+
+void SetModified(const QString& path, const QDateTime& when) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+}
+
+QStringList Entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+QStringList PartFiles(const QString& folder) {
+    return QDir(folder).entryList({u"*.pixtoma-part"_s}, QDir::Files | QDir::Hidden);
+}
+
+// Child mode of this program: begins a thumbnail the way the job writes one and is killed
+// half-way through, with part of the bytes in the file.
+[[noreturn]] void DieWhileWriting(const QString& folder, const QString& name) {
+    // As the job does before it writes: the run opens its lines on the list, with the name.
+    QFile list(QDir(folder).filePath(u".pixtoma-miniatury"_s));
+    if (!list.open(QIODevice::Append) || list.write("+\n600 " + name.toUtf8() + "\n") < 0)
+        std::exit(2);
+    list.close();
+    AtomicFileWriter writer(folder, name);
+    const QByteArray half(256 * 1024, 'x');
+    if (!writer.IsOpen() || !writer.Write(half))
+        std::exit(3);
+#ifdef Q_OS_UNIX
+    std::raise(SIGKILL);
+#endif
+    std::exit(4);
+}
+
+} // namespace
+
+class TestThumbnails : public QObject {
+    Q_OBJECT
+
+    // A window on a folder of pictures, its page written with the thumbnail switch as given.
+    struct Gallery : WindowFixture {
+        QString Thumbnails() const { return pictures.FilePath(u"miniatury"_s); }
+        QString Thumbnail(const QString& picture) const {
+            return QDir(Thumbnails()).filePath(picture + u".webp"_s);
+        }
+    };
+
+    // Many copies of one photo, enough to keep every core busy for a while.
+    static void ManyPhotos(const TempFolder& folder, int count) {
+        const QString first = folder.Write(u"photo000.jpg"_s, Encoded(Photo(1600, 1200), "jpeg"));
+        for (int i = 1; i < count; ++i)
+            QVERIFY(
+                QFile::copy(first, folder.FilePath(u"photo%1.jpg"_s.arg(i, 3, 10, QChar(u'0')))));
+    }
+
+private Q_SLOTS:
+    void switchSitsRightOfTheZoomSwitchAndStartsOn() {
+        Gallery g;
+        TForm1& w = g.Open();
+        QCOMPARE(w.ToggleSwitch6->State(), tssOn);
+        QCOMPARE(w.ToggleSwitch6->Caption(), u"Miniatury"_s);
+        QCOMPARE(w.ToggleSwitch6->CaptionOff(), u"Bez miniatur"_s);
+        QCOMPARE(w.ToggleSwitch6->y(), w.ToggleSwitch4->y());
+        QCOMPARE(w.ToggleSwitch6->height(), w.ToggleSwitch4->height());
+        QVERIFY(w.ToggleSwitch6->x() > w.ToggleSwitch4->geometry().right());
+        QVERIFY(w.ToggleSwitch6->width() >= w.ToggleSwitch6->sizeHint().width());
+        // In the extended view only, and the progress beside it fits in the window.
+        QVERIFY(w.ToggleSwitch6->y() > w.Bevel6->y());
+        QVERIFY(w.Label4->x() > w.ToggleSwitch6->geometry().right());
+        w.Label4->SetCaption(u"Miniatury: 100000 / 100000"_s);
+        QVERIFY(w.Label4->geometry().right() < w.width());
+        QVERIFY(w.Label4->geometry().bottom() < 732);
+        QCOMPARE(w.ToggleSwitch6->Caption(), u"Miniatury"_s);
+    }
+
+    // The page's bytes and the count label are the same with the switch on and off; on, the
+    // thumbnails follow, turned, scaled and with their transparency, and the undecodable
+    // picture is left out.
+    void makesThumbnailsOfThePagePictures() {
+        Gallery g;
+        g.pictures.Write(u"turned.jpg"_s, JpegTurnedClockwise(TwoColours(80, 40)));
+        g.pictures.Write(u"clear.png"_s, Encoded(WithAlpha(60, 40), "png"));
+        g.pictures.Write(u"wide.JPG"_s, Encoded(Photo(1000, 500), "jpeg"));
+        g.pictures.Write(u"broken.jpg"_s, "not a picture at all");
+        g.pictures.Write(u"notes.txt"_s, "text");
+        TForm1& w = g.Open();
+
+        w.ToggleSwitch6->SetState(tssOff);
+        w.Button1->click();
+        const QByteArray pageWithout = g.pictures.Read(u"pixtoma.html"_s);
+        QVERIFY(!QFileInfo::exists(g.Thumbnails()));
+
+        w.ToggleSwitch6->SetState(tssOn);
+        w.Button1->click();
+        QCOMPARE(g.pictures.Read(u"pixtoma.html"_s), pageWithout);
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 4"_s);
+        QCOMPARE(g.services.beeps.size(), 2);
+        QTRY_COMPARE(w.Label4->Caption(), u"Miniatury: 4 / 4"_s);
+        QTRY_VERIFY(!w.ThumbnailsRunning());
+
+        QCOMPARE(Entries(g.Thumbnails()), (QStringList{u".pixtoma-miniatury"_s, u"clear.png.webp"_s,
+                                                       u"turned.jpg.webp"_s, u"wide.JPG.webp"_s}));
+        const QImage turned(g.Thumbnail(u"turned.jpg"_s));
+        QCOMPARE(turned.size(), QSize(40, 80));
+        QVERIFY(qRed(turned.pixel(20, 10)) > 200 && qBlue(turned.pixel(20, 10)) < 60);
+        QVERIFY(qBlue(turned.pixel(20, 70)) > 200 && qRed(turned.pixel(20, 70)) < 60);
+        const QImage clear(g.Thumbnail(u"clear.png"_s));
+        QCOMPARE(clear.size(), QSize(60, 40));
+        QVERIFY(clear.hasAlphaChannel());
+        QCOMPARE(qAlpha(clear.pixel(2, 2)), 0);
+        QCOMPARE(qAlpha(clear.pixel(30, 20)), 255);
+        // 300 x 300 boxes: 600 pixels on the long edge.
+        QCOMPARE(QImageReader(g.Thumbnail(u"wide.JPG"_s)).size(), QSize(600, 300));
+        QCOMPARE(QImageReader(g.Thumbnail(u"wide.JPG"_s)).format(), QByteArray("webp"));
+    }
+
+    void noThumbnailsWhereTheyHaveNoPlace_data() {
+        QTest::addColumn<QByteArray>("boxLines");
+        QTest::addColumn<bool>("switchOn");
+        QTest::newRow("switch off") << QByteArray("width: 300px;\r\nheight: 300px;\r\n") << false;
+        QTest::newRow("natural size, lines commented out")
+            << QByteArray("//width: 300px;\r\n//height: 300px;\r\n") << true;
+        QTest::newRow("only undecodable pictures: no folder made")
+            << QByteArray("width: 300px;\r\nheight: 300px;\r\n") << true;
+    }
+    void noThumbnailsWhereTheyHaveNoPlace() {
+        QFETCH(QByteArray, boxLines);
+        QFETCH(bool, switchOn);
+        Gallery g;
+        g.program.Write(u"pixtoma3p.dat"_s,
+                        "\xEF\xBB\xBF<style>\r\ndisplay: block;\r\n" + boxLines + "</style>\r\n");
+        g.pictures.Write(u"broken.jpg"_s, "\xFF\xD8 but nothing after");
+        if (QByteArray(QTest::currentDataTag()) != "only undecodable pictures: no folder made")
+            g.pictures.Write(u"fine.png"_s, Encoded(Photo(64, 48), "png"));
+        TForm1& w = g.Open();
+        w.ToggleSwitch6->SetState(switchOn ? tssOn : tssOff);
+        w.Button1->click();
+        QVERIFY(QFileInfo::exists(g.pictures.FilePath(u"pixtoma.html"_s)));
+        QTRY_VERIFY(!w.ThumbnailsRunning());
+        QVERIFY(!QFileInfo::exists(g.Thumbnails()));
+    }
+
+    void boxSizeOfHeader_data() {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("as Zapisz writes it")
+            << QStringList{u"display: inline-block;"_s, u"width: 300px;"_s, u"height: 200px;"_s}
+            << QSize(300, 200);
+        QTest::newRow("commented out: natural size")
+            << QStringList{u"//width: 300px;"_s, u"//height: 300px;"_s} << QSize();
+        QTest::newRow("indented lines are not the box's")
+            << QStringList{u"  width: 44px;"_s, u"  height: 3px;"_s} << QSize();
+        QTest::newRow("the first of each counts")
+            << QStringList{u"height: 50px;"_s, u"width: 1920px;"_s, u"width: 10px;"_s}
+            << QSize(1920, 50);
+        QTest::newRow("not pixels")
+            << QStringList{u"width: 30%;"_s, u"height: 300px;"_s} << QSize();
+        QTest::newRow("no number") << QStringList{u"width: px;"_s, u"height: 300px;"_s} << QSize();
+        QTest::newRow("zero") << QStringList{u"width: 0px;"_s, u"height: 300px;"_s} << QSize();
+        QTest::newRow("height missing") << QStringList{u"width: 300px;"_s} << QSize();
+    }
+    void boxSizeOfHeader() {
+        QFETCH(QStringList, lines);
+        QFETCH(QSize, size);
+        QCOMPARE(BoxSizeOfHeader(LineList::FromStrings(lines)), size);
+    }
+
+    // Closing the window (when the answer lets it close) and entering another folder stop the
+    // work: nothing is begun after, at most the pictures in hand are finished.
+    void stopsOnCloseAndOnAnotherFolder_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("window closed") << u"close"_s;
+        QTest::newRow("another folder entered") << u"folder"_s;
+    }
+    void stopsOnCloseAndOnAnotherFolder() {
+        QFETCH(QString, how);
+        Gallery g;
+        ManyPhotos(g.pictures, 40);
+        TempFolder other;
+        TForm1& w = g.Open();
+        w.show();
+        w.Button1->click();
+        QVERIFY(w.ThumbnailsRunning());
+        if (how == u"close"_s) {
+            g.services.answers = {IDYES};
+            QVERIFY(w.close());
+        } else {
+            w.DirectoryListBox1->SetDirectory(other.Path());
+        }
+        QVERIFY(!w.ThumbnailsRunning());
+        const QStringList made = Entries(g.Thumbnails());
+        QVERIFY2(made.size() <= QThread::idealThreadCount() + 1, qPrintable(made.join(u' ')));
+        QVERIFY(PartFiles(g.Thumbnails()).isEmpty());
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QCOMPARE(Entries(g.Thumbnails()), made);
+        QCOMPARE(w.Label4->Caption(), QString());
+        QVERIFY(!QFileInfo::exists(other.FilePath(u"miniatury"_s)));
+    }
+
+    // Answered "No", the question keeps the window and its work; the progress goes on to the
+    // end.
+    void closeAnsweredNoKeepsWorking() {
+        Gallery g;
+        ManyPhotos(g.pictures, 12);
+        TForm1& w = g.Open();
+        w.show();
+        w.Button1->click();
+        g.services.answers = {IDNO};
+        QVERIFY(!w.close());
+        QTRY_COMPARE(w.Label4->Caption(), u"Miniatury: 12 / 12"_s);
+        QTRY_VERIFY(!w.ThumbnailsRunning());
+        QCOMPARE(Entries(g.Thumbnails()).size(), 13);
+    }
+
+    // A thumbnail newer than its picture and made for the same box is kept; a changed picture
+    // or another box size makes it again; a later click does not change a running job.
+    void keepsUpToDateThumbnails() {
+        Gallery g;
+        g.pictures.Write(u"a.jpg"_s, Encoded(Photo(900, 600), "jpeg"));
+        g.pictures.Write(u"b.png"_s, Encoded(Photo(900, 600), "png"));
+        g.pictures.Write(u"c.bmp"_s, Encoded(Photo(90, 60), "bmp"));
+        const ThumbnailRequest request{
+            g.pictures.Path(), {u"a.jpg"_s, u"b.png"_s, u"c.bmp"_s}, 600};
+        ThumbnailCounts counts = MakeThumbnails(request);
+        QCOMPARE(counts.written, 3);
+
+        // Marked so that a remade file shows; b's picture is changed after its thumbnail.
+        for (const QString& name : request.pictures) {
+            QFile file(g.Thumbnail(name));
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("mark");
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QString& name : request.pictures)
+            SetModified(g.Thumbnail(name), now.addSecs(-60));
+        SetModified(g.pictures.FilePath(u"a.jpg"_s), now.addSecs(-3600));
+        SetModified(g.pictures.FilePath(u"b.png"_s), now);
+        SetModified(g.pictures.FilePath(u"c.bmp"_s), now.addSecs(-3600));
+        QList<int> done;
+        counts = MakeThumbnails(request, [&](int d, int total) {
+            QCOMPARE(total, 3);
+            done.append(d);
+        });
+        QCOMPARE(done, (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(counts.written, 1);
+        QCOMPARE(counts.upToDate, 2);
+        QVERIFY(g.pictures.Read(u"miniatury/a.jpg.webp"_s).endsWith("mark"));
+        QVERIFY(!g.pictures.Read(u"miniatury/b.png.webp"_s).endsWith("mark"));
+        QVERIFY(g.pictures.Read(u"miniatury/c.bmp.webp"_s).endsWith("mark"));
+
+        // Bigger boxes: the thumbnails Pixtoma made are made again, at the new size, except
+        // the one whose picture is smaller than either size.
+        ThumbnailRequest bigger = request;
+        bigger.edge = 800;
+        counts = MakeThumbnails(bigger);
+        QCOMPARE(counts.written, 3);
+        QCOMPARE(QImageReader(g.Thumbnail(u"a.jpg"_s)).size(), QSize(800, 533));
+        QCOMPARE(QImageReader(g.Thumbnail(u"c.bmp"_s)).size(), QSize(90, 60));
+        counts = MakeThumbnails(bigger);
+        QCOMPARE(counts.upToDate, 3);
+    }
+
+    // A click while thumbnails are being made starts over with the new page's pictures; every
+    // file either job wrote is whole.
+    void aNewClickStartsOverWithTheNewPage() {
+        Gallery g;
+        ManyPhotos(g.pictures, 16);
+        TForm1& w = g.Open();
+        w.Button1->click();
+        QVERIFY(w.ThumbnailsRunning());
+        g.pictures.Write(u"late.png"_s, Encoded(Photo(300, 200), "png"));
+        w.FileListBox1->SetDirectory(g.pictures.Path());
+        w.Button1->click();
+        QTRY_COMPARE(w.Label4->Caption(), u"Miniatury: 17 / 17"_s);
+        QTRY_VERIFY(!w.ThumbnailsRunning());
+        const QStringList made = Entries(g.Thumbnails());
+        QCOMPARE(made.size(), 18);
+        for (const QString& name : made) {
+            if (name.endsWith(u".webp"_s))
+                QVERIFY2(!QImage(QDir(g.Thumbnails()).filePath(name)).isNull(), qPrintable(name));
+        }
+    }
+
+    // A run killed while a thumbnail is half-written leaves the previous thumbnail as it was
+    // and the half-written bytes only in a part file, which the next run removes.
+    void aKilledRunLeavesNoPartialThumbnail() {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a signal that cannot be caught");
+#else
+        Gallery g;
+        g.pictures.Write(u"a.jpg"_s, Encoded(Photo(900, 600), "jpeg"));
+        const ThumbnailRequest request{g.pictures.Path(), {u"a.jpg"_s}, 600};
+        QCOMPARE(MakeThumbnails(request).written, 1);
+        const QByteArray before = g.pictures.Read(u"miniatury/a.jpg.webp"_s);
+        SetModified(g.Thumbnail(u"a.jpg"_s), QDateTime::currentDateTime().addSecs(-3600));
+
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(),
+                    {u"--die-while-writing"_s, g.Thumbnails(), u"a.jpg.webp"_s});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QCOMPARE(g.pictures.Read(u"miniatury/a.jpg.webp"_s), before);
+        const QStringList parts = PartFiles(g.Thumbnails());
+        QCOMPARE(parts.size(), 1);
+        QVERIFY(parts[0].startsWith(u"a.jpg.webp."_s));
+        QCOMPARE(QFileInfo(QDir(g.Thumbnails()).filePath(parts[0])).size(), 256 * 1024);
+
+        const ThumbnailCounts counts = MakeThumbnails(request);
+        QCOMPARE(counts.written, 1);
+        QVERIFY(PartFiles(g.Thumbnails()).isEmpty());
+        QCOMPARE(QImage(g.Thumbnail(u"a.jpg"_s)).size(), QSize(600, 400));
+#endif
+    }
+
+    // Only thumbnails Pixtoma made, of pictures no longer in the folder, are removed: not a
+    // user's files beside them, not a thumbnail whose picture is there but not on the page,
+    // and nothing a planted list names outside the pattern.
+    void removesOnlyItsOwnThumbnailsOfPicturesThatAreGone() {
+        Gallery g;
+        g.pictures.Write(u"a.jpg"_s, Encoded(Photo(120, 90), "jpeg"));
+        g.pictures.Write(u"b.png"_s, Encoded(Photo(120, 90), "png"));
+        g.pictures.Write(u"c.jpeg"_s, Encoded(Photo(120, 90), "jpeg"));
+        QCOMPARE(
+            MakeThumbnails({g.pictures.Path(), {u"a.jpg"_s, u"b.png"_s, u"c.jpeg"_s}, 600}).written,
+            3);
+        g.pictures.Write(u"miniatury/mine.jpg.webp"_s, "a user's own file");
+        g.pictures.Write(u"miniatury/notes.txt"_s, "notes");
+        g.pictures.Write(u"keep.jpg.webp"_s, "outside the thumbnail folder");
+        {
+            QFile list(QDir(g.Thumbnails()).filePath(u".pixtoma-miniatury"_s));
+            QVERIFY(list.open(QIODevice::Append));
+            list.write("600 ../keep.jpg.webp\n600 notes.txt\n600 mine.jpg.webp.txt\n");
+        }
+        QVERIFY(QFile::remove(g.pictures.FilePath(u"b.png"_s)));
+
+        // c.jpeg is still in the folder, only not on this page: its thumbnail stays.
+        const ThumbnailCounts counts = MakeThumbnails({g.pictures.Path(), {u"a.jpg"_s}, 600});
+        QCOMPARE(counts.removed, 1);
+        QCOMPARE(counts.upToDate, 1);
+        QCOMPARE(Entries(g.Thumbnails()),
+                 (QStringList{u".pixtoma-miniatury"_s, u"a.jpg.webp"_s, u"c.jpeg.webp"_s,
+                              u"mine.jpg.webp"_s, u"notes.txt"_s}));
+        QCOMPARE(g.pictures.Read(u"keep.jpg.webp"_s), QByteArray("outside the thumbnail folder"));
+
+        // A user's thumbnail is never claimed, even once its name's picture comes and goes.
+        g.pictures.Write(u"mine.jpg"_s, Encoded(Photo(50, 50), "jpeg"));
+        SetModified(g.pictures.FilePath(u"mine.jpg"_s), QDateTime::currentDateTime().addDays(-1));
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {u"mine.jpg"_s}, 600}).upToDate, 1);
+        QVERIFY(QFile::remove(g.pictures.FilePath(u"mine.jpg"_s)));
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {}, 600}).removed, 0);
+        QCOMPARE(g.pictures.Read(u"miniatury/mine.jpg.webp"_s), QByteArray("a user's own file"));
+    }
+
+    void refusesAThumbnailFolderThatIsALink() {
+#ifndef Q_OS_UNIX
+        QSKIP("links need rights on this system");
+#else
+        Gallery g;
+        TempFolder elsewhere;
+        g.pictures.Write(u"a.png"_s, Encoded(Photo(60, 40), "png"));
+        QVERIFY(QFile::link(elsewhere.Path(), g.Thumbnails()));
+        const ThumbnailCounts counts = MakeThumbnails({g.pictures.Path(), {u"a.png"_s}, 600});
+        QVERIFY(counts.refused);
+        QCOMPARE(counts.written, 0);
+        QVERIFY(Entries(elsewhere.Path()).isEmpty());
+#endif
+    }
+};
+
+int main(int argc, char** argv) {
+    if (argc == 4 && qstrcmp(argv[1], "--die-while-writing") == 0)
+        DieWhileWriting(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    QApplication app(argc, argv);
+    TestThumbnails test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_thumbnails.moc"

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QThreadPool;
+
+// What to make: the thumbnails of `pictures` (file names in `folder`) with a long edge of at
+// most `edge` pixels. Taken by value, so a job keeps what it was started with whatever the
+// window does meanwhile.
+struct ThumbnailRequest {
+    QString folder;
+    QStringList pictures;
+    int edge = 0;
+};
+
+// What a job did. Every picture is counted once in the first four.
+struct ThumbnailCounts {
+    int written = 0;
+    int upToDate = 0;     // a thumbnail newer than its picture, of this size, was there already
+    int skipped = 0;      // the picture cannot be decoded, is gone, or its name has no thumbnail
+    int failed = 0;       // decoded, but its thumbnail could not be written
+    int removed = 0;      // thumbnails Pixtoma made whose picture is gone
+    bool refused = false; // "miniatury" is a link or not a folder: nothing was written there
+};
+
+// Makes the thumbnails of one page in the folder's "miniatury" subfolder on a pool of as many
+// threads as the machine has cores. Before the first picture it removes what a killed run
+// left half-written and the thumbnails it made earlier whose picture is gone. A thumbnail
+// newer than its picture and made for the same edge is kept; a picture that cannot be decoded
+// is skipped; each thumbnail is written whole or not at all; the folder is created only when
+// there is a thumbnail to write. See thumbnail_files.h for how made thumbnails are known.
+class ThumbnailJob {
+public:
+    // Called from the pool's threads, one call at a time and in order: first (0, total)
+    // once the old files are dealt with, then once for each picture done, whatever became of
+    // it. Not called for pictures left undone by Cancel.
+    using Progress = std::function<void(int done, int total)>;
+
+    explicit ThumbnailJob(ThumbnailRequest request, Progress progress = {});
+    // Cancels and waits.
+    ~ThumbnailJob();
+    ThumbnailJob(const ThumbnailJob&) = delete;
+    ThumbnailJob& operator=(const ThumbnailJob&) = delete;
+
+    // Starts the work and returns at once. A job runs once.
+    void Start();
+    // Asks the work to stop: no picture is begun after this, the ones being made are finished
+    // (or dropped whole). Returns at once.
+    void Cancel();
+    // Returns when no thread works for the job any more.
+    void Wait();
+    bool IsRunning() const;
+    int Total() const;
+    // Final once Wait has returned.
+    ThumbnailCounts Counts() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_state;
+    std::unique_ptr<QThreadPool> m_pool;
+};
+
+// Runs a job to its end on the calling thread's behalf: for the command line and benchmarks.
+ThumbnailCounts MakeThumbnails(ThumbnailRequest request,
+                               const ThumbnailJob::Progress& progress = {});
