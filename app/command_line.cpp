@@ -236,9 +236,16 @@ int RunCommandLine(int argc, char** argv) {
                 ++failures;
                 continue;
             }
-            out << QStringLiteral("Zapisano %1 (ilość plików obrazów: %2)\n")
-                       .arg(QDir::toNativeSeparators(result.pagePath))
-                       .arg(result.imageCount);
+            // Files left out for their names are mentioned only when there are any, as under
+            // the window's button.
+            const QString leftOut =
+                result.leftOut > 0
+                    ? QStringLiteral(", pominięto %1: błędne nazwy").arg(result.leftOut)
+                    : QString();
+            // One arg call: a folder named with "%2" in it stays as it is.
+            out << QStringLiteral("Zapisano %1 (ilość plików obrazów: %2%3)\n")
+                       .arg(QDir::toNativeSeparators(result.pagePath),
+                            QString::number(result.imageCount), leftOut);
             if (result.thumbnailsMade) {
                 const ThumbnailCounts& counts = result.thumbnails;
                 out << QStringLiteral("Miniatury: nowe %1, aktualne %2, pominięte %3\n")

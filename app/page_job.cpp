@@ -25,7 +25,7 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
         result.reason = QStringLiteral("nie ma takiego folderu");
         return result;
     }
-    const QStringList files = ListFolderFiles(folder);
+    const QStringList files = ListFolderFiles(folder, &result.leftOut);
     if (files.isEmpty()) {
         result.reason = QStringLiteral("w folderze nie ma żadnego pliku – strona nie została "
                                        "zapisana");

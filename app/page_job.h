@@ -45,6 +45,7 @@ struct PageJobResult {
     QString reason; // why not, in Polish, when nothing was written
     QString pagePath;
     int imageCount = 0;
+    qsizetype leftOut = 0; // files left out for names that are not UTF-8 (see DecodeFileName)
     // Asked for and made for boxes of a size (none in the natural-size layout).
     bool thumbnailsMade = false;
     ThumbnailCounts thumbnails;

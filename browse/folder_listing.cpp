@@ -40,7 +40,7 @@ FolderEntries ReadFolderEntries(const QString& folder) {
         if (const auto name = DecodeFileName(entry->d_name))
             (isFolder ? entries.subfolders : entries.files).append(*name);
         else if (!isFolder)
-            ++entries.leftOutFiles;
+            ++entries.filesLeftOut;
     }
     ::closedir(dir);
     return entries;
@@ -71,9 +71,9 @@ FolderEntries ListFolder(const QString& folder) {
 QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut) {
     FolderEntries entries = ReadFolderEntries(folder);
     if (leftOut)
-        *leftOut = entries.leftOutFiles;
+        *leftOut = entries.filesLeftOut;
     SortNatural(entries.files);
-    return std::move(entries.files);
+    return entries.files;
 }
 
 QStringList ListSubfolders(const QString& folder) {

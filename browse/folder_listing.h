@@ -9,12 +9,11 @@ class QString;
 // folder; on Windows the system files stay out, as the desktop hides them. Folders are the
 // entries that are folders (links to folders count), hidden ones left out. Names only, without
 // the folder. A folder that cannot be read gives none. Names that cannot be written as text
-// (see DecodeFileName) are left out: such a file could be neither shown nor named in the page,
-// and such a folder could not be entered.
+// (see DecodeFileName) are left out: a file is counted, a folder could not be entered anyway.
 struct FolderEntries {
     QStringList files;
     QStringList subfolders;
-    qsizetype leftOutFiles = 0; // files left out for their names
+    qsizetype filesLeftOut = 0;
 };
 
 // One reading of `folder` for both kinds, in the order the system gives them (not sorted).
@@ -23,7 +22,7 @@ FolderEntries ReadFolderEntries(const QString& folder);
 // One reading of `folder`, both kinds in natural order.
 FolderEntries ListFolder(const QString& folder);
 
-// The files alone and the subfolders alone, in natural order; `leftOut`, when given, receives
-// how many files were left out for their names.
+// The files alone and the subfolders alone, in natural order.
+// `leftOut`, when given, receives how many files were left out.
 QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut = nullptr);
 QStringList ListSubfolders(const QString& folder);

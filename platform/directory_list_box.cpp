@@ -76,7 +76,7 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     SortNatural(entries.subfolders);
     Fill(entries.subfolders);
     m_startFiles = std::move(entries.files);
-    m_startLeftOut = entries.leftOutFiles;
+    m_startFilesLeftOut = entries.filesLeftOut;
     m_haveStartFiles = true;
 }
 
@@ -95,7 +95,7 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
         return;
     if (m_haveStartFiles) {
         m_haveStartFiles = false;
-        m_fileList->SetUnsortedFiles(std::exchange(m_startFiles, {}), m_startLeftOut);
+        m_fileList->SetUnsortedFiles(std::exchange(m_startFiles, {}), m_startFilesLeftOut);
     } else {
         m_fileList->SetDirectory(m_directory);
     }
@@ -112,7 +112,7 @@ void TDirectoryListBox::MoveTo(const QString& cleanPath) {
     m_startFiles.clear();
     Fill(entries.subfolders);
     if (m_fileList)
-        m_fileList->SetFiles(entries.files, entries.leftOutFiles);
+        m_fileList->SetFiles(entries.files, entries.filesLeftOut);
     Q_EMIT DirectoryShown(m_directory);
     Q_EMIT Change();
 }

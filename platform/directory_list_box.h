@@ -48,7 +48,7 @@ private:
     QPointer<TFileListBox> m_fileList;
     // The files of the start folder, read with its subfolders, until a file list takes them.
     QStringList m_startFiles;
-    qsizetype m_startLeftOut = 0;
+    qsizetype m_startFilesLeftOut = 0; // of the start folder, for the file list
     bool m_haveStartFiles = false;
     // Made once: the style builds them anew on every call.
     const QIcon m_openIcon;

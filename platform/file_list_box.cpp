@@ -25,8 +25,8 @@ TFileListBox::TFileListBox(QWidget* parent)
 
 void TFileListBox::SetDirectory(const QString& folder) {
     qsizetype leftOut = 0;
-    const QStringList names = ListFolderFiles(folder, &leftOut);
-    SetFiles(names, leftOut);
+    const QStringList files = ListFolderFiles(folder, &leftOut);
+    SetFiles(files, leftOut);
 }
 
 void TFileListBox::SetFiles(const QStringList& names, qsizetype leftOut) {

@@ -19,7 +19,7 @@ public:
     void SetDirectory(const QString& folder);
     // Shows `names`, file names already in the order to show, nothing selected. Raises no
     // Click. For whoever has read the folder already.
-    // `leftOut` counts the folder's files left out for their names.
+    // `leftOut` counts the folder's files left out for their names (see LeftOut).
     void SetFiles(const QStringList& names, qsizetype leftOut = 0);
     // The same for names in any order, which the list puts in natural order. A long list is
     // sorted and shown only after the list's first paint, so a window opening on a large

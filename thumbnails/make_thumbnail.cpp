@@ -1,6 +1,9 @@
 #include "thumbnails/make_thumbnail.h"
 
+#include "templates/regular_file.h"
+
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -15,8 +18,13 @@ QSize ThumbnailSize(QSize picture, int edge) {
 }
 
 QImage DecodeForThumbnail(const QString& path, int edge) {
+    // Only a regular file is opened: a pipe named like a picture would block this thread in
+    // open() for good.
+    QFile file;
+    if (!TryOpenRegularFile(file, path))
+        return QImage();
     // The browser shows a picture by what it holds, whatever its extension says.
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     // The square box fits a picture the same way whichever way it is turned, so the size

@@ -1,5 +1,7 @@
 #include "thumbnails/thumbnail_job.h"
 
+#include "templates/error.h"
+#include "templates/safe_save.h"
 #include "templates/template_files.h"
 #include "thumbnails/atomic_file_writer.h"
 #include "thumbnails/file_stamp.h"
@@ -13,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
@@ -172,10 +173,14 @@ void ThumbnailJob::State::Prepare() {
     QByteArray compact;
     for (auto it = made.cbegin(); it != made.cend(); ++it)
         compact += MadeLine(it.value(), it.key());
-    QSaveFile save(listPath);
-    save.setDirectWriteFallback(false);
-    if (!save.open(QIODevice::WriteOnly) || save.write(compact) != compact.size() || !save.commit())
+    // Saved whole or not at all, the last buffered bytes checked too.
+    try {
+        SafeSave save(listPath);
+        save.Write(compact);
+        save.Commit();
+    } catch (const PixtomaError&) {
         Refuse();
+    }
 }
 
 bool ThumbnailJob::State::EnsureFolder() {

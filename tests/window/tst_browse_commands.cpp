@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -717,6 +718,8 @@ private Q_SLOTS:
         QCOMPARE(shown.filter(u"Wiosna"_s), QStringList());
         w.DirectoryListBox1->SetDirectory(fixture.pictures.FilePath(u"\uFEFFLato"_s));
         QCOMPARE(w.FileListBox1->Items(), QStringList{u"a.png"_s});
+        // Removed by its bytes: the temporary folder cannot name it to remove it.
+        QCOMPARE(::rmdir(broken.constData()), 0);
     }
 
     // The icon copy replaces what stands at the icon's name, never writing through a link,

@@ -224,6 +224,9 @@ private Q_SLOTS:
                                   Img(2, "\xEF\xBB\xBF" "c.png", "\xEF\xBB\xBF" "c");
         QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(kHeader, images, 3, kFooter));
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 3 (pominięto 3: błędne nazwy)"_s);
+        // Removed by their bytes: the temporary folder cannot name them to remove them.
+        for (const char* name : {"d\xFF.png", "e\xC5.jpg", "\xFE notes.txt"})
+            QCOMPARE(::unlink((folder + name).constData()), 0);
     }
 
     // A page that cannot be written: the error box, no page and nothing half-written, no new

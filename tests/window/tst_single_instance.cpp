@@ -33,9 +33,11 @@ private Q_SLOTS:
 
     void secondStartEndsAtOnceWhileTheFirstRuns() {
         QProcess* first = Start();
-        // Still running after the time a second start needs to give up.
-        QVERIFY(!first->waitForFinished(1500));
-        QVERIFY(QFile::exists(QDir(m_runtime.Path()).filePath(u"PIXTOMA_3_2023.lock"_s)));
+        // Waited for rather than assumed after a fixed time: a start under the sanitizers or on
+        // a busy machine takes longer to get there.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(QDir(m_runtime.Path()).filePath(u"PIXTOMA_3_2023.lock"_s)),
+                                 30000);
+        QCOMPARE(first->state(), QProcess::Running);
 
         QProcess* second = Start();
         QVERIFY2(second->waitForFinished(10000), "the second instance did not end by itself");
