@@ -1,8 +1,8 @@
 // "Utwórz HTML" on large folders, measured in the real window, beside two floors measured in
 // the same rounds: the one-save floor, a single atomic save of the page's final bytes (write
-// beside, fdatasync, rename), which is what the button has to do; and the older floor of the
-// page saved four times the way the program saves and read back three times, the plan the
-// patches once followed. Zoom is off and a title and an icon are set, so every rule applies.
+// beside, fsync, rename, fsync of the folder), which is what the button has to do; and the older
+// floor of the page saved four times the way the program saves and read back three times, the plan
+// the patches once followed. Zoom is off and a title and an icon are set, so every rule applies.
 // The order of the run and its floors alternates from round to round. Prints figures; it
 // checks nothing.
 //
@@ -86,10 +86,17 @@ double OneSaveFloor(const QString& folder, const QByteArray& page) {
         saved = n > 0;
         done += n;
     }
-    saved = saved && ::fdatasync(fd) == 0;
+    // The same durable work as the program's save: the file synced whole (fsync, as the
+    // program does, not fdatasync), renamed, and the rename made durable by syncing the folder.
+    saved = saved && ::fsync(fd) == 0;
     if (fd >= 0)
         saved = ::close(fd) == 0 && saved;
     saved = saved && ::rename(beside.constData(), target.constData()) == 0;
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    saved = saved && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
 #else
     QSaveFile file(path);
     const bool saved =
@@ -190,7 +197,7 @@ int main(int argc, char* argv[]) {
         std::printf("\n%d entries: page %ld KiB, extra memory %ld KiB (%.2f pages)\n", entries,
                     pageKiB, extra, double(extra) / double(pageKiB));
         bench::PairedRuns::PrintHeader("Utwórz HTML vs", "run ms", "floor ms");
-        oneSave.Print("  one save (write, fdatasync, rename)");
+        oneSave.Print("  one save (write, fsync, rename)");
         fourSaves.Print("  four saves and three reads");
     }
     return 0;

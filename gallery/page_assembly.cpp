@@ -260,14 +260,27 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
         estimate += 112 + name.size() * (withTitles ? 6 : 3);
     page.ReserveText(estimate);
 
-    char digits[24] = "myImg";
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    // The id "myImg" and the position, counted up in decimal as the loop goes instead of
+    // converted anew for each entry.
+    char digits[24] = "myImg0";
+    qsizetype idSize = 6;
+    const auto nextId = [&] {
+        qsizetype at = idSize - 1;
+        while (at >= 5 && digits[at] == '9')
+            digits[at--] = '0';
+        if (at >= 5) {
+            ++digits[at];
+        } else {
+            digits[5] = '1';
+            digits[idSize++] = '0';
+        }
+    };
+    for (qsizetype i = 0; i < entries.size(); ++i, nextId()) {
         const QString& name = entries.at(i);
         const QStringView ext = ItemExtensionView(name);
         if (!IsPageImageExt(ext))
             continue;
-        const auto [end, error] = std::to_chars(digits + 5, digits + sizeof digits, i);
-        const std::string_view id(digits, size_t(end - digits));
+        const std::string_view id(digits, size_t(idSize));
         const QStringView title = QStringView(name).chopped(ext.size());
         page.AddUtf8(ImageLineRoom(id, name, title),
                      [&](char* at) { return WriteImageLine(at, id, name, title, withTitles); });

@@ -21,6 +21,13 @@ using PatchRules = std::vector<PatchRule>;
 // rules are tried in order, each on the line as the rule before it left it.
 void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patched);
 
+// The same rules without a copy of `lines`: the indices of the lines a rule matches, in
+// order, into `indices`, and each one's new text as the line of the same position in
+// `replacements` (both cleared first). Saving `lines` with these gives what saving the
+// patched copy gives.
+void FindPatchedLines(const LineList& lines, const PatchRules& rules,
+                      std::vector<qsizetype>& indices, LineList& replacements);
+
 // Comments the page's zoom script out: the two zoom marker lines become the opening and the
 // closing of one HTML comment.
 PatchRules ZoomOffRules();

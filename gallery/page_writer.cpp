@@ -21,15 +21,12 @@ void SavePage(const QString& pagePath, const LineList& page, const PageOptions& 
               LineList& patched) {
     // One pass with every rule gives what one pass per rule set gives: each rule is tried on
     // the line as the rules before it left it, and no replacement begins with the marker of
-    // a rule that comes after it.
-    const PatchRules rules = PageRules(options);
-    patched.Clear();
-    if (rules.empty()) {
-        page.SaveToFile(pagePath);
-        return;
-    }
-    PatchLines(page, rules, patched);
-    patched.SaveToFile(pagePath);
+    // a rule that comes after it. Only the handful of replaced lines are made anew; the page
+    // is written around them, so it is neither copied nor shared (its buffer is reused by the
+    // next page).
+    std::vector<qsizetype> indices;
+    FindPatchedLines(page, PageRules(options), indices, patched);
+    page.SaveToFile(pagePath, indices, patched);
 }
 
 PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,

@@ -27,11 +27,11 @@ struct PageOutcome {
 PatchRules PageRules(const PageOptions& options);
 
 // Saves the assembled `page` to `pagePath` with a single atomic save: the zoom, title and icon
-// rules are applied over the whole page in memory into `patched` (sharing every line they
-// leave alone) and the result is saved. The bytes are those of saving the assembled page and
-// then patching the file once per rule set, with nothing read back and no moment at which the
-// file holds a half-patched page. Throws PixtomaError when the page cannot be saved; the
-// previous page then stays whole.
+// rules are applied over the whole page in memory, `patched` receiving the lines they replace
+// (in page order; the page's other lines are written as they are) and the result is saved. The
+// bytes are those of saving the assembled page and then patching the file once per rule set, with
+// nothing read back and no moment at which the file holds a half-patched page. Throws PixtomaError
+// when the page cannot be saved; the previous page then stays whole.
 void SavePage(const QString& pagePath, const LineList& page, const PageOptions& options,
               LineList& patched);
 

@@ -288,16 +288,35 @@ void LineList::SetFileBytes(QByteArray bytes) {
 }
 
 template <typename Visit> bool LineList::ForEachRun(Visit&& visit) const {
+    static const std::vector<qsizetype> none;
+    return ForEachRun(std::forward<Visit>(visit), none, *this);
+}
+
+template <typename Visit>
+bool LineList::ForEachRun(Visit&& visit, const std::vector<qsizetype>& indices,
+                          const LineList& replacements) const {
     if (!visit(QByteArrayView(kBom, kBomSize)))
         return false;
-    // Consecutive lines that lie one after the other in the same buffer form one run.
+    // Consecutive lines that lie one after the other in the same buffer form one run; a
+    // replaced line ends the run before it and is a run of its own.
     qsizetype i = 0;
+    size_t k = 0;
     while (i < m_lines.size()) {
+        if (k < indices.size() && indices[k] == i) {
+            const Span& line = replacements.m_lines.at(qsizetype(k));
+            if (!visit(
+                    QByteArrayView(replacements.m_buffers.at(line.buffer).constData() + line.offset,
+                                   line.length + 2)))
+                return false;
+            ++k;
+            ++i;
+            continue;
+        }
+        const qsizetype stop = k < indices.size() ? indices[k] : m_lines.size();
         const Span& first = m_lines.at(i);
         qsizetype end = first.offset + first.length + 2;
         qsizetype j = i + 1;
-        while (j < m_lines.size() && m_lines.at(j).buffer == first.buffer &&
-               m_lines.at(j).offset == end) {
+        while (j < stop && m_lines.at(j).buffer == first.buffer && m_lines.at(j).offset == end) {
             end += m_lines.at(j).length + 2;
             ++j;
         }
@@ -350,10 +369,18 @@ void LineList::LoadFromFile(const QString& path) {
 }
 
 void LineList::SaveToFile(const QString& path) const {
+    static const std::vector<qsizetype> none;
+    SaveToFile(path, none, *this);
+}
+
+void LineList::SaveToFile(const QString& path, const std::vector<qsizetype>& indices,
+                          const LineList& replacements) const {
     SafeSave file(path);
-    ForEachRun([&](QByteArrayView run) {
-        file.Write(run);
-        return true;
-    });
+    ForEachRun(
+        [&](QByteArrayView run) {
+            file.Write(run);
+            return true;
+        },
+        indices, replacements);
     file.Commit();
 }

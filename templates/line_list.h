@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <vector>
 
 // An ordered list of text lines (duplicates kept, never sorted) that is also the program's
 // one reader and writer of line files: UTF-8, a byte-order mark first, CR LF after every line.
@@ -95,6 +96,15 @@ public:
     // does, byte for byte, the list shares `expected`'s lines instead of reading them anew.
     void LoadFromFile(const QString& path, const LineList& expected);
     void SaveToFile(const QString& path) const;
+    // The same with some lines written otherwise: line `indices[k]` (ascending, each once) is
+    // written as line k of `replacements`. Saves the list as patched without copying it.
+    void SaveToFile(const QString& path, const std::vector<qsizetype>& indices,
+                    const LineList& replacements) const;
+    // The UTF-8 bytes of line `index`, without its line end.
+    QByteArrayView LineBytes(qsizetype index) const {
+        const Span& span = m_lines.at(index);
+        return QByteArrayView(m_buffers.at(span.buffer).constData() + span.offset, span.length);
+    }
 
 private:
     struct Span {
@@ -107,6 +117,10 @@ private:
     // Calls visit(QByteArrayView) for the file form's bytes in a few large pieces, in order;
     // stops and returns false as soon as a visit does.
     template <typename Visit> bool ForEachRun(Visit&& visit) const;
+    // The same with line `indices[k]` given as line k of `replacements`.
+    template <typename Visit>
+    bool ForEachRun(Visit&& visit, const std::vector<qsizetype>& indices,
+                    const LineList& replacements) const;
     qsizetype FileSize() const;
     static bool ScanFileForm(const QByteArray& bytes, qsizetype first, QList<Span>& lines);
     qint32 BufferIndexFor(const QByteArray& buffer);

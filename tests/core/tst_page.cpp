@@ -181,6 +181,33 @@ private Q_SLOTS:
         QCOMPARE(out.ToStrings(), patched);
     }
 
+    // The page saved around the lines the rules replace holds the same bytes as the patched
+    // copy saved, for every row above and for lines shorter than a word, a bare "<title>"
+    // among them.
+    void savedAroundReplacedLinesEqualsThePatchedCopy_data() {
+        patchRules_data();
+        QTest::newRow("short lines and a bare title tag")
+            << QStringList{u""_s, u"<"_s, u"<title>"_s, u"<titl"_s, u"<img onclick=\"x\">"_s}
+            << QStringList{u""_s, u"<"_s, u"<title>Lato & <b></title>"_s, u"<titl"_s, u"<img onclick=\"x\">"_s};
+    }
+    void savedAroundReplacedLinesEqualsThePatchedCopy() {
+        QFETCH(QStringList, page);
+        QFETCH(QStringList, patched);
+        PatchRules rules = ZoomOffRules();
+        for (PatchRules more : {TitleLineRules([] { return u"Lato & <b>"_s; }),
+                                IconLineRules([] { return u"C:\\ikony\\strona.ico"_s; })})
+            rules.insert(rules.end(), more.begin(), more.end());
+        const LineList lines = LineList::FromStrings(page);
+        std::vector<qsizetype> indices;
+        LineList replacements;
+        FindPatchedLines(lines, rules, indices, replacements);
+        TempFolder folder;
+        lines.SaveToFile(folder.FilePath(u"page"_s), indices, replacements);
+        QCOMPARE(folder.Read(u"page"_s), LineList::FromStrings(patched).ToFileBytes());
+        // Only the replaced lines were made anew.
+        QCOMPARE(replacements.Count(), qsizetype(indices.size()));
+    }
+
     // The page is saved once with every rule applied in memory; the bytes must be those of the
     // page saved as assembled and then read back, patched and saved once per rule set (zoom,
     // title, icon, each only when asked), which is how the file used to be patched.
