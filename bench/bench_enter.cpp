@@ -8,6 +8,7 @@
 // Usage: bench_enter [entries] [pairs]   (default: 100000 files, 15 pairs)
 
 #include "app/main_window.h"
+#include "bench/bench_window.h"
 #include "bench/paired_runs.h"
 #include "browse/natural_order.h"
 #include "platform/directory_list_box.h"
@@ -29,41 +30,6 @@
 #endif
 
 namespace {
-
-class BenchServices : public QtSystemServices {
-public:
-    explicit BenchServices(QString executable) : m_executable(std::move(executable)) {}
-    QString ExecutablePath() const override { return m_executable; }
-    void MessageBeep(unsigned) override {}
-    bool ClaimSingleInstance(const QString&) override { return true; }
-
-private:
-    QString m_executable;
-};
-
-// Camera names and hand-named ones, every one a picture, so the page has a line for each.
-void MakeFiles(const QString& folder, int count) {
-    for (int i = 0; i < count; ++i) {
-        QString name;
-        switch (i % 4) {
-        case 0:
-            name = QStringLiteral("IMG_%1.JPG").arg(i);
-            break;
-        case 1:
-            name = QStringLiteral("img_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
-            break;
-        case 2:
-            name = QStringLiteral("Holiday %1 beach.png").arg(i);
-            break;
-        default:
-            name = QStringLiteral("scan-%1-page %2.jpg").arg(i % 97).arg(i);
-            break;
-        }
-        QFile file(QDir(folder).filePath(name));
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot create %s", qPrintable(file.fileName()));
-    }
-}
 
 // One readdir of the folder, the names in the program's order, one read of the page.
 double Floor(const QString& folder, const QString& page) {

@@ -9,6 +9,7 @@
 // Usage: bench_page [entries...]   (default: 10000 100000)
 
 #include "app/main_window.h"
+#include "bench/bench_window.h"
 #include "bench/paired_runs.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
@@ -30,17 +31,6 @@
 #endif
 
 namespace {
-
-class BenchServices : public QtSystemServices {
-public:
-    explicit BenchServices(QString executable) : m_executable(std::move(executable)) {}
-    QString ExecutablePath() const override { return m_executable; }
-    void MessageBeep(unsigned) override {}
-    bool ClaimSingleInstance(const QString&) override { return true; }
-
-private:
-    QString m_executable;
-};
 
 // Resident memory in KiB: now, and the peak since the last reset.
 long StatusField(const char* field) {

@@ -12,6 +12,7 @@
 
 #include "app/main_window.h"
 #include "assets/app_icon.h"
+#include "bench/bench_window.h"
 #include "bench/paired_runs.h"
 #include "platform/system_services_qt.h"
 
@@ -102,30 +103,6 @@ std::optional<Start> StartChild(const QString& kind, const QString& folder,
     if (times.size() != 2)
         return std::nullopt;
     return Start{times[0].toDouble() - begin, times[1].toDouble() - begin};
-}
-
-void MakeFiles(const QString& folder, int count) {
-    // Camera names and hand-named ones, as bench_listing makes them.
-    for (int i = 0; i < count; ++i) {
-        QString name;
-        switch (i % 4) {
-        case 0:
-            name = QStringLiteral("IMG_%1.JPG").arg(i);
-            break;
-        case 1:
-            name = QStringLiteral("img_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
-            break;
-        case 2:
-            name = QStringLiteral("Holiday %1 beach.png").arg(i);
-            break;
-        default:
-            name = QStringLiteral("scan-%1-page %2.jpg").arg(i % 97).arg(i);
-            break;
-        }
-        QFile file(QDir(folder).filePath(name));
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot create %s", qPrintable(file.fileName()));
-    }
 }
 
 bool Measure(const char* what, const QString& folder, int pairs,
