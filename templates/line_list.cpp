@@ -76,7 +76,6 @@ void LineList::Clear() {
     m_buffers.clear();
     m_lines.resize(0);
     m_own = -1;
-    m_textHasBreaks = false;
     if (own.capacity() > 0) {
         m_buffers.append(std::move(own));
         m_own = 0;
@@ -102,8 +101,6 @@ void LineList::Replace(qsizetype index, QStringView line) {
 }
 
 void LineList::Add(QStringView line) {
-    if (line.contains(u'\r') || line.contains(u'\n'))
-        m_textHasBreaks = true;
     QByteArray& own = OwnBuffer();
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
     const qsizetype start = own.size();
@@ -130,7 +127,6 @@ qint32 LineList::BufferIndexFor(const QByteArray& buffer) {
 }
 
 void LineList::AddFrom(const LineList& other, qsizetype index) {
-    m_textHasBreaks = m_textHasBreaks || other.m_textHasBreaks;
     const Span& span = other.m_lines.at(index);
     if (&other == this) {
         Add(At(index));
@@ -146,7 +142,6 @@ void LineList::AddAll(const LineList& other) {
         AddAll(copy);
         return;
     }
-    m_textHasBreaks = m_textHasBreaks || other.m_textHasBreaks;
     m_lines.reserve(m_lines.size() + other.Count());
     qint32 lastOther = -1;
     qint32 lastMine = -1;
@@ -234,7 +229,6 @@ void LineList::SetFileBytes(QByteArray bytes) {
     m_buffers.clear();
     m_lines.clear();
     m_own = -1;
-    m_textHasBreaks = false;
     // The mark stays in the buffer, before the first line: moving megabytes to drop three
     // bytes would cost more than the lines' offsets do.
     qsizetype first = bytes.startsWith(QByteArrayView(kBom, kBomSize)) ? kBomSize : 0;
@@ -333,33 +327,6 @@ qsizetype LineList::FileSize() const {
     for (const Span& span : m_lines)
         total += span.length + 2;
     return total;
-}
-
-void LineList::LoadFromFile(const QString& path, const LineList& expected) {
-    QFile file;
-    OpenRegularFile(file, path);
-    // A file that still holds, byte for byte, what `expected` writes reads back as exactly
-    // its lines: they are shared instead of read and scanned again. A line with a line break
-    // in its text would read back as two, so such a list is never taken as it is.
-    if (!expected.m_textHasBreaks && file.size() == expected.FileSize()) {
-        QByteArray chunk(qMin(expected.FileSize(), qsizetype(1) << 20), Qt::Uninitialized);
-        const bool same = expected.ForEachRun([&](QByteArrayView run) {
-            while (!run.isEmpty()) {
-                const qsizetype want = qMin(run.size(), chunk.size());
-                if (file.read(chunk.data(), want) != want ||
-                    std::memcmp(chunk.constData(), run.data(), size_t(want)) != 0)
-                    return false;
-                run = run.sliced(want);
-            }
-            return true;
-        });
-        if (same && file.atEnd()) {
-            *this = expected;
-            return;
-        }
-        file.seek(0);
-    }
-    SetFileBytes(ReadAll(file, path));
 }
 
 void LineList::LoadFromFile(const QString& path) {

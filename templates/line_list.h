@@ -23,15 +23,12 @@ public:
     LineList() = default;
     // A copy shares every buffer but owns none: what it adds goes into a buffer of its own,
     // so neither list ever copies the other's text by writing into it.
-    LineList(const LineList& other)
-        : m_buffers(other.m_buffers), m_lines(other.m_lines),
-          m_textHasBreaks(other.m_textHasBreaks) {}
+    LineList(const LineList& other) : m_buffers(other.m_buffers), m_lines(other.m_lines) {}
     LineList& operator=(const LineList& other) {
         if (this != &other) {
             m_buffers = other.m_buffers;
             m_lines = other.m_lines;
             m_own = -1;
-            m_textHasBreaks = other.m_textHasBreaks;
         }
         return *this;
     }
@@ -92,9 +89,6 @@ public:
     // content is written beside the file and renamed over it, so a failed save leaves the
     // previous file whole.
     void LoadFromFile(const QString& path);
-    // The same, for a file that most likely still holds what `expected` was saved as: when it
-    // does, byte for byte, the list shares `expected`'s lines instead of reading them anew.
-    void LoadFromFile(const QString& path, const LineList& expected);
     void SaveToFile(const QString& path) const;
     // The same with some lines written otherwise: line `indices[k]` (ascending, each once) is
     // written as line k of `replacements`. Saves the list as patched without copying it.
@@ -128,6 +122,5 @@ private:
 
     QList<QByteArray> m_buffers;
     QList<Span> m_lines;
-    qint32 m_own = -1;            // the buffer that Add writes into, never shared with another list
-    bool m_textHasBreaks = false; // a line's own text holds a CR or LF
+    qint32 m_own = -1; // the buffer that Add writes into, never shared with another list
 };
