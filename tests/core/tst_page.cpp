@@ -21,6 +21,15 @@ QByteArray CountLineBytes(int n) {
     return line.replace(": 0 (", ": " + QByteArray::number(n) + " (");
 }
 
+// Zoom off, then a title and an icon that need escaping nowhere but hold markup characters.
+PatchRules EveryRule() {
+    PatchRules rules = ZoomOffRules();
+    for (PatchRules more : {TitleLineRules([] { return u"Lato & <b>"_s; }),
+                            IconLineRules([] { return u"C:\\ikony\\strona.ico"_s; })})
+        rules.insert(rules.end(), more.begin(), more.end());
+    return rules;
+}
+
 } // namespace
 
 class TestPage : public QObject {
@@ -103,19 +112,26 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::newRow("pictures among other files")
             << QStringList{u"a.jpg"_s, u"notes.txt"_s, u"b.PNG"_s, u"pixtoma.html"_s} << true
-            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"a.jpg\" title=\"a\">\r\n"
-                          "<img onclick=\"PokazImg('myImg2')\" id=\"myImg2\" class=\"myImg\" src=\"b.PNG\" title=\"b\">\r\n")
+            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" "
+                          "src=\"a.jpg\" title=\"a\">\r\n"
+                          "<img onclick=\"PokazImg('myImg2')\" id=\"myImg2\" class=\"myImg\" "
+                          "src=\"b.PNG\" title=\"b\">\r\n")
             << 2;
         QTest::newRow("no titles")
             << QStringList{u"x.y.jpeg"_s} << false
-            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"x.y.jpeg\">\r\n")
+            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" "
+                          "src=\"x.y.jpeg\">\r\n")
             << 1;
-        QTest::newRow("no pictures") << QStringList{u"notes.txt"_s, u"a.gif"_s} << true << QByteArray() << 0;
+        QTest::newRow("no pictures")
+            << QStringList{u"notes.txt"_s, u"a.gif"_s} << true << QByteArray() << 0;
         QTest::newRow("names that are not plain ASCII keep their titles apart")
             << QStringList{u"a&b.jpg"_s, u"\u017C.png"_s, u"c d.JPG"_s} << true
-            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"a%26b.jpg\" title=\"a&amp;b\">\r\n"
-                          "<img onclick=\"PokazImg('myImg1')\" id=\"myImg1\" class=\"myImg\" src=\"\xC5\xBC.png\" title=\"\xC5\xBC\">\r\n"
-                          "<img onclick=\"PokazImg('myImg2')\" id=\"myImg2\" class=\"myImg\" src=\"c d.JPG\" title=\"c d\">\r\n")
+            << QByteArray("<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" "
+                          "src=\"a%26b.jpg\" title=\"a&amp;b\">\r\n"
+                          "<img onclick=\"PokazImg('myImg1')\" id=\"myImg1\" class=\"myImg\" "
+                          "src=\"\xC5\xBC.png\" title=\"\xC5\xBC\">\r\n"
+                          "<img onclick=\"PokazImg('myImg2')\" id=\"myImg2\" class=\"myImg\" "
+                          "src=\"c d.JPG\" title=\"c d\">\r\n")
             << 3;
     }
     void assemblesWholePages() {
@@ -143,28 +159,34 @@ private Q_SLOTS:
     void emptyTemplatesGiveTheGeneratedLinesAlone() {
         LineList page;
         QCOMPARE(AssemblePage(LineList(), {u"a.bmp"_s}, true, LineList(), page), 1);
-        QCOMPARE(page.ToFileBytes(),
-                 "\xEF\xBB\xBF\r\n<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" class=\"myImg\" src=\"a.bmp\" "
-                 "title=\"a\">\r\n\r\n" + CountLineBytes(1) + "\r\n\r\n");
+        QCOMPARE(page.ToFileBytes(), "\xEF\xBB\xBF\r\n<img onclick=\"PokazImg('myImg0')\" "
+                                     "id=\"myImg0\" class=\"myImg\" src=\"a.bmp\" "
+                                     "title=\"a\">\r\n\r\n" +
+                                         CountLineBytes(1) + "\r\n\r\n");
     }
 
     void patchRules_data() {
         QTest::addColumn<QStringList>("page");
         QTest::addColumn<QStringList>("patched");
         QTest::newRow("zoom markers")
-            << QStringList{u"<p>"_s, u"<script> <!-- Zoom -->"_s, u"code();"_s, u"</script> <!-- Zoom -->"_s}
-            << QStringList{u"<p>"_s, u"<!-- <script>  Zoom Wyłączony"_s, u"code();"_s, u"</script>  Zoom Wyłączony -->"_s};
+            << QStringList{u"<p>"_s, u"<script> <!-- Zoom -->"_s, u"code();"_s,
+                           u"</script> <!-- Zoom -->"_s}
+            << QStringList{u"<p>"_s, u"<!-- <script>  Zoom Wyłączony"_s, u"code();"_s,
+                           u"</script>  Zoom Wyłączony -->"_s};
         QTest::newRow("text after a marker is dropped")
             << QStringList{u"<script> <!-- Zoom --> extra"_s, u"<title>Stary</title><meta>"_s}
             << QStringList{u"<!-- <script>  Zoom Wyłączony"_s, u"<title>Lato & <b></title>"_s};
         QTest::newRow("indented or other case: not a marker")
-            << QStringList{u" <script> <!-- Zoom -->"_s, u"\t<title>x</title>"_s, u"<SCRIPT> <!-- Zoom -->"_s, u"<TITLE>"_s}
-            << QStringList{u" <script> <!-- Zoom -->"_s, u"\t<title>x</title>"_s, u"<SCRIPT> <!-- Zoom -->"_s, u"<TITLE>"_s};
+            << QStringList{u" <script> <!-- Zoom -->"_s, u"\t<title>x</title>"_s,
+                           u"<SCRIPT> <!-- Zoom -->"_s, u"<TITLE>"_s}
+            << QStringList{u" <script> <!-- Zoom -->"_s, u"\t<title>x</title>"_s,
+                           u"<SCRIPT> <!-- Zoom -->"_s, u"<TITLE>"_s};
         QTest::newRow("every pair and every title")
             << QStringList{u"<script> <!-- Zoom -->"_s, u"</script> <!-- Zoom -->"_s, u"<title>"_s,
                            u"<script> <!-- Zoom -->"_s, u"</script> <!-- Zoom -->"_s, u"<title>b"_s}
-            << QStringList{u"<!-- <script>  Zoom Wyłączony"_s, u"</script>  Zoom Wyłączony -->"_s, u"<title>Lato & <b></title>"_s,
-                           u"<!-- <script>  Zoom Wyłączony"_s, u"</script>  Zoom Wyłączony -->"_s, u"<title>Lato & <b></title>"_s};
+            << QStringList{u"<!-- <script>  Zoom Wyłączony"_s, u"</script>  Zoom Wyłączony -->"_s,
+                           u"<title>Lato & <b></title>"_s,     u"<!-- <script>  Zoom Wyłączony"_s,
+                           u"</script>  Zoom Wyłączony -->"_s, u"<title>Lato & <b></title>"_s};
         QTest::newRow("icon in single quotes")
             << QStringList{u"<link rel=\"shortcut icon\" href='a.ico'>"_s}
             << QStringList{u"<link rel=\"shortcut icon\" href=\"C:\\ikony\\strona.ico\">"_s};
@@ -172,10 +194,7 @@ private Q_SLOTS:
     void patchRules() {
         QFETCH(QStringList, page);
         QFETCH(QStringList, patched);
-        PatchRules rules = ZoomOffRules();
-        for (PatchRules more : {TitleLineRules([] { return u"Lato & <b>"_s; }),
-                                IconLineRules([] { return u"C:\\ikony\\strona.ico"_s; })})
-            rules.insert(rules.end(), more.begin(), more.end());
+        const PatchRules rules = EveryRule();
         LineList out;
         PatchLines(LineList::FromStrings(page), rules, out);
         QCOMPARE(out.ToStrings(), patched);
@@ -188,15 +207,13 @@ private Q_SLOTS:
         patchRules_data();
         QTest::newRow("short lines and a bare title tag")
             << QStringList{u""_s, u"<"_s, u"<title>"_s, u"<titl"_s, u"<img onclick=\"x\">"_s}
-            << QStringList{u""_s, u"<"_s, u"<title>Lato & <b></title>"_s, u"<titl"_s, u"<img onclick=\"x\">"_s};
+            << QStringList{u""_s, u"<"_s, u"<title>Lato & <b></title>"_s, u"<titl"_s,
+                           u"<img onclick=\"x\">"_s};
     }
     void savedAroundReplacedLinesEqualsThePatchedCopy() {
         QFETCH(QStringList, page);
         QFETCH(QStringList, patched);
-        PatchRules rules = ZoomOffRules();
-        for (PatchRules more : {TitleLineRules([] { return u"Lato & <b>"_s; }),
-                                IconLineRules([] { return u"C:\\ikony\\strona.ico"_s; })})
-            rules.insert(rules.end(), more.begin(), more.end());
+        const PatchRules rules = EveryRule();
         const LineList lines = LineList::FromStrings(page);
         std::vector<qsizetype> indices;
         LineList replacements;
@@ -217,20 +234,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("zoom");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("icon");
-        const QByteArray head = "<html>\r\n<title>T</title>\r\n<link rel=\"shortcut icon\" href=\"data:,\">\r\n";
-        const QByteArray zoomBlock = "<script> <!-- Zoom -->\r\nzoom();\r\n</script> <!-- Zoom -->\r\n";
+        const QByteArray head =
+            "<html>\r\n<title>T</title>\r\n<link rel=\"shortcut icon\" href=\"data:,\">\r\n";
+        const QByteArray zoomBlock =
+            "<script> <!-- Zoom -->\r\nzoom();\r\n</script> <!-- Zoom -->\r\n";
         QTest::newRow("zoom block in the header, everything patched")
             << head + zoomBlock << QByteArray("</html>") << false << u"Lato & <b>"_s << u"a.ico"_s;
         QTest::newRow("zoom block spanning header and footer")
-            << head + "<script> <!-- Zoom -->\r\n" << QByteArray("</script> <!-- Zoom -->\r\n</html>")
-            << false << u"Lato"_s << QString();
+            << head + "<script> <!-- Zoom -->\r\n"
+            << QByteArray("</script> <!-- Zoom -->\r\n</html>") << false << u"Lato"_s << QString();
         QTest::newRow("zoom on: its markers stay")
             << head + zoomBlock << QByteArray("</html>") << true << QString() << u"b.png"_s;
         QTest::newRow("no marker lines at all")
-            << QByteArray("<html>\r\n<body>") << QByteArray("</html>") << false << u"Lato"_s << u"a.ico"_s;
+            << QByteArray("<html>\r\n<body>") << QByteArray("</html>") << false << u"Lato"_s
+            << u"a.ico"_s;
         QTest::newRow("markers twice, text after them")
             << head + "<title>drugi</title><meta>\r\n" + zoomBlock + zoomBlock
-            << QByteArray("<link rel=\"shortcut icon\" href='x'>\r\n</html>") << false << u"Ż"_s << u"i.ico"_s;
+            << QByteArray("<link rel=\"shortcut icon\" href='x'>\r\n</html>") << false << u"Ż"_s
+            << u"i.ico"_s;
         QTest::newRow("nothing asked: the page as assembled")
             << head + zoomBlock << QByteArray("</html>") << true << QString() << QString();
     }
@@ -286,22 +307,30 @@ private Q_SLOTS:
         QTest::addColumn<bool>("hasTitle");
         QTest::addColumn<bool>("hasIcon");
         QTest::newRow("written by the patches")
-            << QStringList{u"<title>Lato</title>"_s, u"<link rel=\"shortcut icon\" href=\"ikona.ico\">"_s}
+            << QStringList{u"<title>Lato</title>"_s,
+                           u"<link rel=\"shortcut icon\" href=\"ikona.ico\">"_s}
             << u"Lato"_s << u"ikona.ico"_s << true << true;
-        QTest::newRow("empty title element") << QStringList{u"<title></title>"_s} << QString() << QString() << true << false;
-        QTest::newRow("title tag alone") << QStringList{u"<title>"_s} << QString() << QString() << true << false;
+        QTest::newRow("empty title element")
+            << QStringList{u"<title></title>"_s} << QString() << QString() << true << false;
+        QTest::newRow("title tag alone")
+            << QStringList{u"<title>"_s} << QString() << QString() << true << false;
         QTest::newRow("two blanks after the closing tag")
             << QStringList{u"<title>Lato</title>  "_s} << u"Lato</"_s << QString() << true << false;
         QTest::newRow("indented and capital tags are not found")
-            << QStringList{u"  <title>Lato</title>"_s, u"<TITLE>Lato</TITLE>"_s} << QString() << QString() << false << false;
+            << QStringList{u"  <title>Lato</title>"_s, u"<TITLE>Lato</TITLE>"_s} << QString()
+            << QString() << false << false;
         QTest::newRow("self-closing icon link")
-            << QStringList{u"<link rel=\"shortcut icon\" href=\"ikona.ico\" />"_s} << QString() << u"ikona.ico\" "_s << false << true;
+            << QStringList{u"<link rel=\"shortcut icon\" href=\"ikona.ico\" />"_s} << QString()
+            << u"ikona.ico\" "_s << false << true;
         QTest::newRow("icon in single quotes")
-            << QStringList{u"<link rel=\"shortcut icon\" href='ikona.ico'>"_s} << QString() << u"ikona.ico"_s << false << true;
+            << QStringList{u"<link rel=\"shortcut icon\" href='ikona.ico'>"_s} << QString()
+            << u"ikona.ico"_s << false << true;
         QTest::newRow("icon without quotes")
-            << QStringList{u"<link rel=\"shortcut icon\" href=ikona.ico>"_s} << QString() << u"kona.ic"_s << false << true;
+            << QStringList{u"<link rel=\"shortcut icon\" href=ikona.ico>"_s} << QString()
+            << u"kona.ic"_s << false << true;
         QTest::newRow("the last title counts")
-            << QStringList{u"<title>A</title>"_s, u"<title>B</title>"_s} << u"B"_s << QString() << true << false;
+            << QStringList{u"<title>A</title>"_s, u"<title>B</title>"_s} << u"B"_s << QString()
+            << true << false;
     }
     void readsPreviousSettingsBack() {
         QFETCH(QStringList, page);
@@ -322,9 +351,20 @@ private Q_SLOTS:
     // UTF-8.
     void settingsFoundInTheBytesAreThoseOfTheLines() {
         QRandomGenerator random(20261216);
-        const QList<QByteArray> pieces = {
-            "<title>", "</title>", "<link rel=\"shortcut icon\" href=", "\"ikona.ico\">", "Lato",
-            "\r\n", "\r", "\n", " ", "\xEF\xBB\xBF", "\xC5\x81", "\xFF", "\xC5", "<img src=\"a\">"};
+        const QList<QByteArray> pieces = {"<title>",
+                                          "</title>",
+                                          "<link rel=\"shortcut icon\" href=",
+                                          "\"ikona.ico\">",
+                                          "Lato",
+                                          "\r\n",
+                                          "\r",
+                                          "\n",
+                                          " ",
+                                          "\xEF\xBB\xBF",
+                                          "\xC5\x81",
+                                          "\xFF",
+                                          "\xC5",
+                                          "<img src=\"a\">"};
         for (int round = 0; round < 3000; ++round) {
             QByteArray bytes;
             const int count = random.bounded(24);

@@ -5,6 +5,7 @@
 #include "platform/image_view.h"
 #include "platform/toggle_switch.h"
 #include "support/file_size_limit.h"
+#include "support/picture_bytes.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -22,18 +23,6 @@ namespace {
 const QByteArray kPageWithTitleAndIcon =
     FileForm({"<html>", "<head>", "<title>Lato</title>",
               "<link rel=\"shortcut icon\" href=\"ikona.ico\">", "</head>", "</html>"});
-
-// A picture of one flat colour in the given format, as its file would hold it.
-QByteArray PictureBytes(QSize size, const char* format) {
-    QImage picture(size, QImage::Format_ARGB32);
-    picture.fill(QColor(200, 40, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, format))
-        qFatal("cannot write a %s picture", format);
-    return bytes;
-}
 
 // Qt reads GIF but cannot write it, so this writes one: two colours, the LZW data sent the
 // plain way with a clear code before every second pixel, which keeps every code 3 bits wide.
@@ -463,7 +452,8 @@ private Q_SLOTS:
         QVERIFY(Show(w));
         ClickFile(w, u"big.jpg"_s);
         const QSize shown = w.Image1->Picture().size();
-        QVERIFY2(shown.width() <= 2 * 300 * w.devicePixelRatioF(), qPrintable(QString::number(shown.width())));
+        QVERIFY2(shown.width() <= 2 * 300 * w.devicePixelRatioF(),
+                 qPrintable(QString::number(shown.width())));
         QVERIFY(shown.width() >= 300);
         QCOMPARE(shown.width(), 2 * shown.height());
     }
@@ -676,7 +666,9 @@ private Q_SLOTS:
         fixture.pictures.Write(u"a.png"_s, PictureBytes({20, 50}, "PNG"));
         const QString page = fixture.pictures.FilePath(u"pixtoma.html"_s);
         if (kind == u"picture pipe")
-            QCOMPARE(::mkfifo(QFile::encodeName(fixture.pictures.FilePath(u"x.png"_s)).constData(), 0600), 0);
+            QCOMPARE(::mkfifo(QFile::encodeName(fixture.pictures.FilePath(u"x.png"_s)).constData(),
+                              0600),
+                     0);
         else if (kind == u"page pipe")
             QCOMPARE(::mkfifo(QFile::encodeName(page).constData(), 0600), 0);
         else
@@ -691,7 +683,8 @@ private Q_SLOTS:
             QCOMPARE(fixture.services.errors, QStringList());
         } else {
             QCOMPARE(fixture.services.errors,
-                     QStringList{u"Nie można otworzyć pliku \"%1\": To nie jest zwykły plik"_s.arg(page)});
+                     QStringList{
+                         u"Nie można otworzyć pliku \"%1\": To nie jest zwykły plik"_s.arg(page)});
             QCOMPARE(w.Edit4->Text(), QString());
         }
         // The window still does its work.
@@ -757,8 +750,9 @@ private Q_SLOTS:
             QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), icon);
             QCOMPARE(elsewhere.Read(u"other"_s), precious);
         } else {
-            QCOMPARE(fixture.services.errors,
-                     QStringList{u"Nie można zapisać pliku \"%1\": Plik jest zbyt duży"_s.arg(target)});
+            QCOMPARE(
+                fixture.services.errors,
+                QStringList{u"Nie można zapisać pliku \"%1\": Plik jest zbyt duży"_s.arg(target)});
             QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), QByteArray("stara ikona"));
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/directory_list_box.h"
 #include "platform/file_list_box.h"
 #include "platform/image_view.h"
+#include "support/picture_bytes.h"
 #include "window_fixture.h"
 
 #include <QBuffer>
@@ -11,20 +12,7 @@
 #include <QUrl>
 #include <QtTest>
 
-namespace {
-
-QByteArray PictureBytes(QSize size, const char* format) {
-    QImage picture(size, QImage::Format_ARGB32);
-    picture.fill(QColor(30, 160, 90));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, format))
-        qFatal("cannot write a %s picture", format);
-    return bytes;
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestStartPath : public QObject {
     Q_OBJECT
