@@ -12,7 +12,6 @@
 #include <QUrl>
 #include <QtTest>
 
-namespace {} // namespace
 
 class TestStartPath : public QObject {
     Q_OBJECT
