@@ -9,6 +9,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+#include <xmmintrin.h>
 #endif
 #include <charconv>
 #include <cstring>
@@ -219,6 +221,16 @@ char* WriteImageLine(char* at, std::string_view id, QStringView name, QStringVie
     return WriteLiteral(at, "\">");
 }
 
+void PrefetchForRead(const void* address) {
+#if defined(__GNUC__)
+    __builtin_prefetch(address);
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_IX86))
+    _mm_prefetch(static_cast<const char*>(address), _MM_HINT_T0);
+#else
+    (void)address;
+#endif
+}
+
 } // namespace
 
 QString ItemId(qsizetype position) {
@@ -275,7 +287,17 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
             digits[idSize++] = '0';
         }
     };
-    for (qsizetype i = 0; i < entries.size(); ++i, nextId()) {
+    // Each name's characters lie in a block of their own somewhere on the heap, so reading
+    // them one after the other waits on memory for most of a folder's names; asking for the
+    // names a few places ahead lets those waits overlap with the work on this one.
+    constexpr qsizetype kAhead = 12;
+    const qsizetype count = entries.size();
+    for (qsizetype i = 0; i < count; ++i, nextId()) {
+        if (i + kAhead < count) {
+            const QString& ahead = entries.at(i + kAhead);
+            PrefetchForRead(ahead.constData());
+            PrefetchForRead(ahead.constData() + ahead.size() - 1);
+        }
         const QString& name = entries.at(i);
         const QStringView ext = ItemExtensionView(name);
         if (!IsPageImageExt(ext))
