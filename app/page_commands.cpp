@@ -25,22 +25,21 @@ void TForm1::Button1Click(QObject*) {
     ImageCount = 0;
     PagePath = JoinPath(DirectoryListBox1->Directory(), QString::fromUtf16(kPageFileName));
 
-    PageItem last;
-    ImageCount = AssemblePage(*HeaderTemplate, FileListBox1->Items(),
-                              ToggleSwitch3->State() == tssOn, *FooterTemplate, *PageLines, &last);
-    ItemId = last.id;
-    ItemName = last.name;
-    ItemExt = last.ext;
-    ItemTitle = last.title;
-
     PageOptions options;
     options.withTitles = ToggleSwitch3->State() == tssOn;
     options.zoom = ToggleSwitch4->State() == tssOn;
     options.title = Edit4->Text();
     options.icon = Edit5->Text();
-    // Patched in memory and saved once: nothing runs the event loop in between, so a second
+    // Made, patched and saved in one go: nothing runs the event loop in between, so a second
     // click cannot slip in, and no reader ever sees a half-patched page.
-    SavePage(PagePath, *PageLines, options, *PatchedLines);
+    const PageOutcome outcome =
+        WriteGalleryPage(PagePath, *HeaderTemplate, *FooterTemplate, FileListBox1->Items(), options,
+                         *PageLines, *PatchedLines);
+    ImageCount = outcome.imageCount;
+    ItemId = outcome.last.id;
+    ItemName = outcome.last.name;
+    ItemExt = outcome.last.ext;
+    ItemTitle = outcome.last.title;
     QString caption = QStringLiteral("Ilość plików obrazów: ") + IntToText(ImageCount);
     // Files whose names are not UTF-8 are in neither the list nor the page; the user is
     // told how many, and only then, so the usual caption stays as it always was.

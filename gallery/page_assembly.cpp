@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <array>
+#include <bit>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -19,6 +20,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr char kPictureLineStart[] = "<img onclick=\"PokazImg('myImg";
+constexpr size_t kPictureIdAt = sizeof(kPictureLineStart) - 1 - 5;
 
 // Characters that mean something to an address or to markup where a file name lands. All are
 // ASCII, so each is one UTF-8 byte.
@@ -47,53 +51,60 @@ constexpr std::array<bool, 128> kNeedsEncoding = [] {
     return table;
 }();
 
-// Copies the leading characters of [from, end) that are ASCII and need no encoding, eight at
-// a time, as bytes to `out`; returns how many it copied. Names are mostly such characters,
-// and the page writes every name of the folder.
+// Copies the leading characters of [from, end) that are ASCII and need no encoding, sixteen
+// at a time, as bytes to `out`; returns how many it copied. Names are mostly such characters,
+// and the page writes every name of the folder. Bytes past the returned count, up to the
+// `end - from`th, may be overwritten too: the caller writes what comes there next.
 qsizetype CopyPlainAscii(const char16_t* from, const char16_t* end, char* out) {
     const char16_t* at = from;
 #if defined(__SSE2__)
-    // Compared as signed numbers, everything from U+0080 up is either above "~" or, from
-    // U+8000, below the blank.
-    const __m128i blank = _mm_set1_epi16(0x20);
-    const __m128i tilde = _mm_set1_epi16(0x7E);
-    const __m128i quote = _mm_set1_epi16('"'), less = _mm_set1_epi16('<');
-    const __m128i greater = _mm_set1_epi16('>'), amp = _mm_set1_epi16('&');
-    const __m128i hash = _mm_set1_epi16('#'), percent = _mm_set1_epi16('%');
-    const __m128i question = _mm_set1_epi16('?'), colon = _mm_set1_epi16(':');
-    const __m128i backslash = _mm_set1_epi16('\\');
-    // Non-zero when one of the eight characters is not plain ASCII.
-    auto special = [&](__m128i v) {
-        __m128i bad = _mm_or_si128(_mm_cmplt_epi16(v, blank), _mm_cmpgt_epi16(v, tilde));
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, less)));
-        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, greater), _mm_cmpeq_epi16(v, amp)));
+    // Packed into bytes with unsigned saturation, every character from U+0080 up becomes a
+    // byte of 0x80 or more, or 0 (U+8000 and up read as negative numbers), so, compared as
+    // signed bytes, below the blank: one test finds control characters and non-ASCII alike.
+    const __m128i blank = _mm_set1_epi8(0x20), del = _mm_set1_epi8(0x7F);
+    const __m128i quote = _mm_set1_epi8('"'), less = _mm_set1_epi8('<');
+    const __m128i greater = _mm_set1_epi8('>'), amp = _mm_set1_epi8('&');
+    const __m128i hash = _mm_set1_epi8('#'), percent = _mm_set1_epi8('%');
+    const __m128i question = _mm_set1_epi8('?'), colon = _mm_set1_epi8(':');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    // A bit for each byte that is not a plain ASCII character.
+    auto special = [&](__m128i b) {
+        __m128i bad = _mm_or_si128(_mm_cmplt_epi8(b, blank), _mm_cmpeq_epi8(b, del));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(b, quote), _mm_cmpeq_epi8(b, less)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(b, greater), _mm_cmpeq_epi8(b, amp)));
+        bad = _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(b, hash), _mm_cmpeq_epi8(b, percent)));
         bad =
-            _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi16(v, hash), _mm_cmpeq_epi16(v, percent)));
-        bad = _mm_or_si128(bad,
-                           _mm_or_si128(_mm_cmpeq_epi16(v, question), _mm_cmpeq_epi16(v, colon)));
-        bad = _mm_or_si128(bad, _mm_cmpeq_epi16(v, backslash));
-        return _mm_movemask_epi8(bad);
+            _mm_or_si128(bad, _mm_or_si128(_mm_cmpeq_epi8(b, question), _mm_cmpeq_epi8(b, colon)));
+        bad = _mm_or_si128(bad, _mm_cmpeq_epi8(b, backslash));
+        return unsigned(_mm_movemask_epi8(bad));
     };
-    auto load = [](const char16_t* p) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    auto pack = [](const char16_t* first, const char16_t* second) {
+        return _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(second)));
     };
-    auto store = [&](const char16_t* p, __m128i v) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (p - from)), _mm_packus_epi16(v, v));
+    auto store8 = [&](const char16_t* p, __m128i b) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + (p - from)), b);
     };
-    while (end - at >= 8) {
-        const __m128i v = load(at);
-        if (special(v))
-            break;
-        store(at, v);
+    for (; end - at >= 16; at += 16) {
+        const __m128i b = pack(at, at + 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + (at - from)), b);
+        if (const unsigned bad = special(b))
+            return at - from + std::countr_zero(bad);
+    }
+    if (end - at >= 8) {
+        const __m128i b = pack(at, at);
+        store8(at, b);
+        if (const unsigned bad = special(b) & 0xFF)
+            return at - from + std::countr_zero(bad);
         at += 8;
     }
-    // The last few characters: one more block that overlaps what is already copied.
-    if (at < end && end - at < 8 && end - from >= 8) {
-        const __m128i v = load(end - 8);
-        if (!special(v)) {
-            store(end - 8, v);
-            return end - from;
-        }
+    // The last few characters: one more block of eight that overlaps what is already copied
+    // (those characters are plain, so they are written again as they were).
+    if (at < end && end - from >= 8) {
+        const __m128i b = pack(end - 8, end - 8);
+        store8(end - 8, b);
+        const unsigned bad = special(b) & 0xFF;
+        return bad ? (end - 8 - from) + std::countr_zero(bad) : end - from;
     }
 #endif
     while (at < end && *at < 0x80 && !kNeedsEncoding[*at]) {
@@ -199,7 +210,8 @@ qsizetype ImageLineRoom(std::string_view id, QStringView name, QStringView title
 // this line 100,000 times.
 char* WriteImageLine(char* at, std::string_view id, QStringView name, QStringView title,
                      bool withTitle) {
-    at = WriteLiteral(at, "<img onclick=\"PokazImg('");
+    // The id begins with "myImg", the end of the line's fixed start.
+    at = WriteLiteral(at, std::string_view(kPictureLineStart).substr(0, kPictureIdAt));
     at = WriteLiteral(at, id);
     at = WriteLiteral(at, "')\" id=\"");
     at = WriteLiteral(at, id);
@@ -250,9 +262,17 @@ QString ImageLine(const QString& id, const QString& name, const QString& title, 
 }
 
 QString CountLine(int imageCount) {
-    return u"<br><br><div class=\"cpile\"><a href=\"javascript:scroll(0,0);\" "
-           u"class=\"pile\">Plików obrazów: "_s +
-           QString::number(imageCount) + u" (naciśnij aby przejść do góry)</a></div><br>"_s;
+    return QString::fromUtf8(CountLineStart()) + QString::number(imageCount) +
+           u" (naciśnij aby przejść do góry)</a></div><br>"_s;
+}
+
+QByteArrayView PictureLineStart() {
+    return kPictureLineStart;
+}
+
+QByteArrayView CountLineStart() {
+    return "<br><br><div class=\"cpile\"><a href=\"javascript:scroll(0,0);\" "
+           "class=\"pile\">Plik\xC3\xB3w obraz\xC3\xB3w: ";
 }
 
 void AppendListLines(LineList& page, const LineList& lines) {
@@ -260,7 +280,8 @@ void AppendListLines(LineList& page, const LineList& lines) {
 }
 
 int AssemblePage(const LineList& header, const QStringList& entries, bool withTitles,
-                 const LineList& footer, LineList& page, PageItem* last) {
+                 const LineList& footer, LineList& page, PageItem* last,
+                 const std::function<void()>& progress) {
     int imageCount = 0;
     page.Clear();
     AppendListLines(page, header);
@@ -271,6 +292,8 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
     for (const QString& name : entries)
         estimate += 112 + name.size() * (withTitles ? 6 : 3);
     page.ReserveText(estimate);
+    if (progress)
+        progress();
 
     // The id "myImg" and the position, counted up in decimal as the loop goes instead of
     // converted anew for each entry.
@@ -292,25 +315,33 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
     // names a few places ahead lets those waits overlap with the work on this one.
     constexpr qsizetype kAhead = 12;
     const qsizetype count = entries.size();
+    LineList::Appender lines(page);
     for (qsizetype i = 0; i < count; ++i, nextId()) {
+        if (progress && i % kProgressEvery == kProgressEvery - 1) {
+            lines.Sync();
+            progress();
+        }
         if (i + kAhead < count) {
             const QString& ahead = entries.at(i + kAhead);
             PrefetchForRead(ahead.constData());
             PrefetchForRead(ahead.constData() + ahead.size() - 1);
         }
         const QString& name = entries.at(i);
-        const QStringView ext = ItemExtensionView(name);
-        if (!IsPageImageExt(ext))
+        const qsizetype extSize = PageImageExtSize(name);
+        if (extSize == 0)
             continue;
         const std::string_view id(digits, size_t(idSize));
-        const QStringView title = QStringView(name).chopped(ext.size());
-        page.AddUtf8(ImageLineRoom(id, name, title),
-                     [&](char* at) { return WriteImageLine(at, id, name, title, withTitles); });
+        const QStringView title = QStringView(name).chopped(extSize);
+        lines.AddUtf8(ImageLineRoom(id, name, title),
+                      [&](char* at) { return WriteImageLine(at, id, name, title, withTitles); });
         ++imageCount;
     }
+    lines.Sync();
     page.Add(QString());
     page.Add(CountLine(imageCount));
     page.Add(QString());
+    if (progress)
+        progress();
     AppendListLines(page, footer);
     if (last && !entries.isEmpty()) {
         last->id = ItemId(entries.size() - 1);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class LineList;
 
@@ -24,6 +27,10 @@ QString ImageLine(const QString& id, const QString& name, const QString& title, 
 
 // The line under the pictures that counts them and leads back to the top of the page.
 QString CountLine(int imageCount);
+// The UTF-8 bytes with which every picture line begins, and those with which the count
+// line begins (up to its number).
+QByteArrayView PictureLineStart();
+QByteArrayView CountLineStart();
 
 // Appends every line of `lines` to `page`, unchanged.
 void AppendListLines(LineList& page, const LineList& lines);
@@ -40,5 +47,11 @@ struct PageItem {
 // image line per entry that IsPageImageExt accepts (ids follow list positions, so they may
 // have gaps), an empty line, the count line, an empty line and the footer's lines. Returns the
 // number of image lines; `last`, when given, receives the slots of the last entry.
+//
+// `progress`, when given, is called after the empty line that follows the header, every
+// kProgressEvery entries, and after the empty line that follows the count line (before the
+// footer's lines): at each call the lines added so far may be handed out to be written.
+inline constexpr qsizetype kProgressEvery = 1024;
 int AssemblePage(const LineList& header, const QStringList& entries, bool withTitles,
-                 const LineList& footer, LineList& page, PageItem* last = nullptr);
+                 const LineList& footer, LineList& page, PageItem* last = nullptr,
+                 const std::function<void()>& progress = {});

@@ -30,6 +30,28 @@ bool EqualsLowerAscii(QStringView text, QStringView lower) {
     return true;
 }
 
+qsizetype PageImageExtSize(QStringView name) {
+    // Asked once for every entry of a folder. An accepted extension is a dot and three or
+    // four letters, so it is the last dot's, with no "\\" or ":" after it; its letters are
+    // compared in lower case by setting bit 5, which makes only A to Z equal to a to z.
+    const qsizetype size = name.size();
+    if (size < 4)
+        return 0;
+    const char16_t* end = name.utf16() + size;
+    const auto word = [](char16_t a, char16_t b, char16_t c, char16_t d) {
+        return quint64(a) | quint64(b) << 16 | quint64(c) << 32 | quint64(d) << 48;
+    };
+    const quint64 last = word(end[-4], end[-3], end[-2], end[-1]);
+    if ((last | word(0, 0x20, 0x20, 0x20)) == word(u'.', u'j', u'p', u'g') ||
+        (last | word(0, 0x20, 0x20, 0x20)) == word(u'.', u'p', u'n', u'g') ||
+        (last | word(0, 0x20, 0x20, 0x20)) == word(u'.', u'b', u'm', u'p'))
+        return 4;
+    if (size >= 5 && end[-5] == u'.' &&
+        (last | word(0x20, 0x20, 0x20, 0x20)) == word(u'j', u'p', u'e', u'g'))
+        return 5;
+    return 0;
+}
+
 bool IsPageImageExt(QStringView ext) {
     // Asked once for every entry of the folder: the four extensions are told apart by their
     // length and three or four letters.

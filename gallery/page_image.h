@@ -12,6 +12,10 @@ QStringView ItemExtensionView(QStringView name);
 // True for the picture kinds that go into the page: .bmp, .jpg, .jpeg and .png, with the
 // letters A to Z compared without case and everything else exactly.
 bool IsPageImageExt(QStringView ext);
+// The length of the extension of `name` when IsPageImageExt accepts it, else 0: the same
+// answer as IsPageImageExt(ItemExtensionView(name)), read from the name's last five
+// characters.
+qsizetype PageImageExtSize(QStringView name);
 
 // True when `text` lower-cased in A to Z only (other letters, Polish ones included, stay as
 // they are) equals `lower`.

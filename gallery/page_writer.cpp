@@ -1,6 +1,7 @@
 #include "gallery/page_writer.h"
 
 #include "templates/line_list.h"
+#include "templates/queued_save.h"
 
 PatchRules PageRules(const PageOptions& options) {
     PatchRules rules;
@@ -29,12 +30,93 @@ void SavePage(const QString& pagePath, const LineList& page, const PageOptions& 
     page.SaveToFile(pagePath, indices, patched);
 }
 
+namespace {
+
+// True when no rule can replace a line the page makes itself: the empty lines, the picture
+// lines and the count line. Such a rule's marker would have to begin like one of them.
+bool RulesSpareMadeLines(const PatchRules& rules) {
+    for (const PatchRule& rule : rules) {
+        const QByteArrayView marker = rule.marker;
+        if (marker.isEmpty())
+            return false;
+        for (const QByteArrayView made : {PictureLineStart(), CountLineStart()}) {
+            const qsizetype common = qMin(marker.size(), made.size());
+            if (marker.first(common) == made.first(common))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Hands the lines the page adds to its own buffers to the save, a large piece at a time, as
+// they are made. Those buffers hold nothing else, and what is in them never moves: a full one
+// is followed by a new one at the end of the page's buffers.
+class MadeLinesWriter {
+public:
+    MadeLinesWriter(const LineList& page, QueuedSave& file) : m_page(page), m_file(file) {}
+
+    // Queues what is new since the last call, once there is at least `least` bytes of it.
+    void Write(qsizetype least) {
+        const qint32 own = m_page.OwnBufferIndex();
+        if (m_buffer < 0) {
+            // The first call: before the first picture line, with the list's buffers as they
+            // stay until the page is made.
+            m_buffer = own;
+            m_next = qint32(m_page.BufferCount());
+        }
+        while (m_buffer != own) {
+            m_file.Append(m_page.BufferBytes(m_buffer).sliced(m_done));
+            m_buffer = m_buffer < m_next ? m_next : m_buffer + 1;
+            m_done = 0;
+        }
+        const QByteArrayView bytes = m_page.BufferBytes(own);
+        if (bytes.size() - m_done >= least) {
+            m_file.Append(bytes.sliced(m_done));
+            m_done = bytes.size();
+        }
+    }
+
+    // Pieces large enough to go to the file in one write each.
+    static constexpr qsizetype kPiece = 256 * 1024;
+
+private:
+    const LineList& m_page;
+    QueuedSave& m_file;
+    qint32 m_buffer = -1;
+    qint32 m_next = -1; // where the buffer after the first one appears
+    qsizetype m_done = 0;
+};
+
+} // namespace
+
 PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
                              const LineList& footer, const QStringList& entries,
                              const PageOptions& options, LineList& page, LineList& patched) {
     PageOutcome outcome;
+    const PatchRules rules = PageRules(options);
+    if (!RulesSpareMadeLines(rules)) {
+        outcome.imageCount =
+            AssemblePage(header, entries, options.withTitles, footer, page, &outcome.last);
+        SavePage(pagePath, page, options, patched);
+        return outcome;
+    }
+    std::vector<qsizetype> headerLines;
+    FindPatchedLines(header, rules, headerLines, patched);
+    std::vector<qsizetype> footerLines;
+    LineList footerPatched;
+    FindPatchedLines(footer, rules, footerLines, footerPatched);
+
+    QueuedSave file(pagePath, entries.size() >= options.writeWhileMakingFrom);
+    const auto append = [&file](QByteArrayView bytes) { file.Append(bytes); };
+    file.Append(LineList::ByteOrderMark());
+    header.VisitLines(0, header.Count(), headerLines, patched, append);
+    MadeLinesWriter made(page, file);
     outcome.imageCount =
-        AssemblePage(header, entries, options.withTitles, footer, page, &outcome.last);
-    SavePage(pagePath, page, options, patched);
+        AssemblePage(header, entries, options.withTitles, footer, page, &outcome.last,
+                     [&made] { made.Write(MadeLinesWriter::kPiece); });
+    // `progress` was last called with the count line in place; all of it goes now.
+    made.Write(0);
+    footer.VisitLines(0, footer.Count(), footerLines, footerPatched, append);
+    file.Commit();
     return outcome;
 }

@@ -15,6 +15,8 @@ struct PageOptions {
     bool zoom = true;
     QString title;
     QString icon;
+    // From this many entries on, the page is written on a second thread while it is made.
+    qsizetype writeWhileMakingFrom = 5000;
 };
 
 // What a written page holds.
@@ -35,7 +37,12 @@ PatchRules PageRules(const PageOptions& options);
 void SavePage(const QString& pagePath, const LineList& page, const PageOptions& options,
               LineList& patched);
 
-// Writes the gallery page of `entries` to `pagePath`: AssemblePage into `page`, then SavePage.
+// Writes the gallery page of `entries` to `pagePath`: what AssemblePage into `page`, then
+// SavePage, write, with the same single atomic save and the same bytes. The picture lines and
+// the count line are never lines the rules replace, so, for the rules of PageOptions, the
+// header and the footer are patched on their own and the page is written while its picture
+// lines are still being made; `patched` receives the header's replaced lines.
+
 PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
                              const LineList& footer, const QStringList& entries,
                              const PageOptions& options, LineList& page, LineList& patched);

@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 #include <QUtf8StringView>
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -90,6 +91,39 @@ QByteArray& LineList::OwnBuffer() {
     return m_buffers[m_own];
 }
 
+QByteArray& LineList::GrowOwnBuffer(qsizetype bytes) {
+    QByteArray& own = OwnBuffer();
+    if (own.isEmpty()) {
+        own.reserve(qMax(bytes, own.capacity() * 2));
+        return own;
+    }
+    // The text in the full buffer may be in the middle of being written out: a new buffer,
+    // twice as large, takes what comes next.
+    QByteArray next;
+    next.reserve(qMax(bytes, own.capacity() * 2));
+    m_buffers.append(std::move(next));
+    m_own = static_cast<qint32>(m_buffers.size() - 1);
+    return m_buffers[m_own];
+}
+
+void LineList::Appender::Sync() {
+    if (m_base) {
+        m_list.m_buffers[m_list.m_own].resize(m_at - m_base);
+        m_base = m_at = m_limit = nullptr;
+    }
+}
+
+void LineList::Appender::MakeRoom(qsizetype bytes) {
+    Sync();
+    QByteArray& own = m_list.OwnBufferWithRoom(bytes);
+    const qsizetype used = own.size();
+    // Within the capacity, so nothing moves.
+    own.resize(own.capacity());
+    m_base = own.data();
+    m_at = m_base + used;
+    m_limit = m_base + own.size();
+}
+
 void LineList::ReserveText(qsizetype bytes) {
     QByteArray& own = OwnBuffer();
     own.reserve(own.size() + bytes);
@@ -101,12 +135,10 @@ void LineList::Replace(qsizetype index, QStringView line) {
 }
 
 void LineList::Add(QStringView line) {
-    QByteArray& own = OwnBuffer();
     QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    const qsizetype start = own.size();
     const qsizetype room = encoder.requiredSpace(line.size()) + 2;
-    if (own.capacity() < start + room)
-        own.reserve(qMax(start + room, own.capacity() * 2));
+    QByteArray& own = OwnBufferWithRoom(room);
+    const qsizetype start = own.size();
     own.resize(start + room);
     char* end = encoder.appendToBuffer(own.data() + start, line);
     *end++ = '\r';
@@ -289,13 +321,19 @@ template <typename Visit> bool LineList::ForEachRun(Visit&& visit) const {
 template <typename Visit>
 bool LineList::ForEachRun(Visit&& visit, const std::vector<qsizetype>& indices,
                           const LineList& replacements) const {
-    if (!visit(QByteArrayView(kBom, kBomSize)))
-        return false;
+    return visit(QByteArrayView(kBom, kBomSize)) &&
+           ForEachRunIn(0, m_lines.size(), visit, indices, replacements);
+}
+
+template <typename Visit>
+bool LineList::ForEachRunIn(qsizetype from, qsizetype to, Visit&& visit,
+                            const std::vector<qsizetype>& indices,
+                            const LineList& replacements) const {
     // Consecutive lines that lie one after the other in the same buffer form one run; a
     // replaced line ends the run before it and is a run of its own.
-    qsizetype i = 0;
-    size_t k = 0;
-    while (i < m_lines.size()) {
+    qsizetype i = from;
+    size_t k = size_t(std::lower_bound(indices.begin(), indices.end(), from) - indices.begin());
+    while (i < to) {
         if (k < indices.size() && indices[k] == i) {
             const Span& line = replacements.m_lines.at(qsizetype(k));
             if (!visit(
@@ -306,7 +344,7 @@ bool LineList::ForEachRun(Visit&& visit, const std::vector<qsizetype>& indices,
             ++i;
             continue;
         }
-        const qsizetype stop = k < indices.size() ? indices[k] : m_lines.size();
+        const qsizetype stop = k < indices.size() ? qMin(indices[k], to) : to;
         const Span& first = m_lines.at(i);
         qsizetype end = first.offset + first.length + 2;
         qsizetype j = i + 1;
@@ -320,6 +358,18 @@ bool LineList::ForEachRun(Visit&& visit, const std::vector<qsizetype>& indices,
         i = j;
     }
     return true;
+}
+
+void LineList::VisitLines(qsizetype from, qsizetype to, const std::vector<qsizetype>& indices,
+                          const LineList& replacements,
+                          const std::function<void(QByteArrayView)>& visit) const {
+    ForEachRunIn(
+        from, to,
+        [&visit](QByteArrayView run) {
+            visit(run);
+            return true;
+        },
+        indices, replacements);
 }
 
 qsizetype LineList::FileSize() const {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 // An ordered list of text lines (duplicates kept, never sorted) that is also the program's
@@ -55,10 +56,8 @@ public:
     // buffer, at most `maxBytes` of valid UTF-8 and no CR or LF, returning where it stopped.
     // Saves building the line as text first.
     template <typename Writer> void AddUtf8(qsizetype maxBytes, Writer&& write) {
-        QByteArray& own = OwnBuffer();
+        QByteArray& own = OwnBufferWithRoom(maxBytes + 2);
         const qsizetype start = own.size();
-        if (own.capacity() < start + maxBytes + 2)
-            own.reserve(qMax(start + maxBytes + 2, 2 * own.capacity()));
         own.resize(start + maxBytes + 2);
         char* end = write(own.data() + start);
         const qsizetype length = end - own.constData() - start;
@@ -67,6 +66,7 @@ public:
         own.resize(end - own.constData());
         m_lines.append(Span{start, CheckedLength(length), m_own});
     }
+    class Appender;
     // Appends line `index` of `other`, sharing its bytes.
     void AddFrom(const LineList& other, qsizetype index);
     // Appends every line of `other` in order, sharing their bytes.
@@ -75,8 +75,17 @@ public:
     // Puts `line` in place of line `index`.
     void Replace(qsizetype index, QStringView line);
     // Reserves room for about `bytes` more bytes of new text, so a long run of Add calls
-    // grows the buffer once instead of copying it over and over.
+    // fills one buffer instead of many. The only call that may move the text already added.
     void ReserveText(qsizetype bytes);
+
+    // Text that Add and AddUtf8 have put into a buffer never moves: when the buffer they
+    // write into is full, they go on in a new one. So the file form of the lines added in a
+    // row can be handed out (to be written while more lines are added) as the bytes of
+    // those buffers: `OwnBufferIndex()` is the buffer being written into (-1 before the
+    // first Add), `BufferBytes(i)` what buffer `i` holds so far, lines with their CR LF.
+    qint32 OwnBufferIndex() const { return m_own; }
+    qsizetype BufferCount() const { return m_buffers.size(); }
+    QByteArrayView BufferBytes(qint32 index) const { return m_buffers.at(index); }
 
     // The list in file form: EF BB BF, then every line followed by CR LF.
     QByteArray ToFileBytes() const;
@@ -94,6 +103,13 @@ public:
     // written as line k of `replacements`. Saves the list as patched without copying it.
     void SaveToFile(const QString& path, const std::vector<qsizetype>& indices,
                     const LineList& replacements) const;
+    // Calls visit(QByteArrayView) with the file form of lines [from, to) in a few large
+    // pieces, in order (no byte-order mark), with line `indices[k]` written as line k of
+    // `replacements`; the pieces point into the lists' own buffers.
+    void VisitLines(qsizetype from, qsizetype to, const std::vector<qsizetype>& indices,
+                    const LineList& replacements,
+                    const std::function<void(QByteArrayView)>& visit) const;
+    static QByteArrayView ByteOrderMark() { return QByteArrayView("\xEF\xBB\xBF", 3); }
     // The UTF-8 bytes of line `index`, without its line end.
     QByteArrayView LineBytes(qsizetype index) const {
         const Span& span = m_lines.at(index);
@@ -115,12 +131,56 @@ private:
     template <typename Visit>
     bool ForEachRun(Visit&& visit, const std::vector<qsizetype>& indices,
                     const LineList& replacements) const;
+    // The same for lines [from, to), without the byte-order mark.
+    template <typename Visit>
+    bool ForEachRunIn(qsizetype from, qsizetype to, Visit&& visit,
+                      const std::vector<qsizetype>& indices, const LineList& replacements) const;
     qsizetype FileSize() const;
     static bool ScanFileForm(const QByteArray& bytes, qsizetype first, QList<Span>& lines);
     qint32 BufferIndexFor(const QByteArray& buffer);
     QByteArray& OwnBuffer();
+    // The buffer to add `bytes` more bytes to: the own buffer, or, when that one is full, a
+    // new own buffer (so that nothing already added moves).
+    QByteArray& OwnBufferWithRoom(qsizetype bytes) {
+        QByteArray& own = OwnBuffer();
+        return own.capacity() - own.size() >= bytes ? own : GrowOwnBuffer(bytes);
+    }
+    QByteArray& GrowOwnBuffer(qsizetype bytes);
 
     QList<QByteArray> m_buffers;
     QList<Span> m_lines;
     qint32 m_own = -1; // the buffer that Add writes into, never shared with another list
+};
+
+// Adds a long run of lines as AddUtf8 does, with less work per line: the own buffer is opened
+// to its whole capacity once and the lines are written one after the other. Until Sync (or
+// the end of the appender), the list holds the lines but its own buffer also holds room not
+// yet written: nothing else may touch the list in the meantime.
+class LineList::Appender {
+public:
+    explicit Appender(LineList& list) : m_list(list) {}
+    ~Appender() { Sync(); }
+    Appender(const Appender&) = delete;
+    Appender& operator=(const Appender&) = delete;
+
+    template <typename Writer> void AddUtf8(qsizetype maxBytes, Writer&& write) {
+        if (m_limit - m_at < maxBytes + 2)
+            MakeRoom(maxBytes + 2);
+        char* end = write(m_at);
+        const qsizetype length = end - m_at;
+        *end++ = '\r';
+        *end++ = '\n';
+        m_list.m_lines.append(Span{m_at - m_base, CheckedLength(length), m_list.m_own});
+        m_at = end;
+    }
+    // Puts the list in order: its own buffer ends after the last line.
+    void Sync();
+
+private:
+    void MakeRoom(qsizetype bytes);
+
+    LineList& m_list;
+    char* m_base = nullptr; // the own buffer's bytes while it is open
+    char* m_at = nullptr;
+    char* m_limit = nullptr;
 };

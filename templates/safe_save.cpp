@@ -4,6 +4,7 @@
 #include "templates/regular_file.h"
 
 #include <QFile>
+#include <QThreadPool>
 
 #ifdef Q_OS_UNIX
 #include <QRandomGenerator>
@@ -20,6 +21,8 @@ namespace {
 
 // Small pieces are gathered into one write; large ones go straight to the file.
 constexpr qsizetype kBufferSize = 64 * 1024;
+// From this size on, a replaced file is let go on another thread.
+constexpr qint64 kLargeFile = 1024 * 1024;
 
 const QString& SaveVerb() {
     static const QString verb = QStringLiteral("zapisać");
@@ -53,6 +56,7 @@ struct SafeSave::Handle {
     QByteArray target;
     mode_t mode = 0;
     bool keepMode = false;
+    bool replacesLarge = false;
 
     void Discard() {
         if (fd >= 0)
@@ -76,6 +80,7 @@ SafeSave::SafeSave(const QString& path) : m_path(path), m_handle(std::make_uniqu
     if (::lstat(h.target.constData(), &old) == 0 && S_ISREG(old.st_mode)) {
         h.mode = old.st_mode & 07777;
         h.keepMode = true;
+        h.replacesLarge = old.st_size >= kLargeFile;
     }
     // Hidden, so that the file list never shows a save in progress; a long name is not
     // repeated, so that the temporary name stays within the system's limit.
@@ -139,9 +144,23 @@ void SafeSave::Commit() {
     const int fd = std::exchange(h.fd, -1);
     if (::close(fd) != 0)
         Fail(SystemErrorText(errno));
-    if (::rename(h.temporary.constData(), h.target.constData()) != 0)
+    // The system frees a replaced file when its last name and handle are gone: its cached
+    // pages and its blocks on the disk, milliseconds for a file of megabytes. A handle held
+    // across the rename moves that work to another thread, out of the save a user waits for.
+    // (A path handle: the file is not opened, whatever it has become meanwhile.)
+    int previous = -1;
+#ifdef O_PATH
+    if (h.replacesLarge)
+        previous = ::open(h.target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#endif
+    if (::rename(h.temporary.constData(), h.target.constData()) != 0) {
+        if (previous >= 0)
+            ::close(previous);
         Fail(SystemErrorText(errno));
+    }
     h.temporary.clear();
+    if (previous >= 0)
+        QThreadPool::globalInstance()->start([previous] { ::close(previous); });
     // The rename itself is made durable too. The new file is in place whatever this says, so
     // a folder that cannot be synced is no failed save.
     const qsizetype slash = h.target.lastIndexOf('/');

@@ -8,6 +8,8 @@
 #include <QStringDecoder>
 #include <QtTest>
 
+#include <cstring>
+
 class TestLineList : public QObject {
     Q_OBJECT
 
@@ -16,25 +18,33 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
         const QStringList ab = {u"a"_s, u"b"_s};
-        QTest::newRow("CR LF with byte-order mark") << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n") << ab;
+        QTest::newRow("CR LF with byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                                  "a\r\nb\r\n")
+                                                    << ab;
         QTest::newRow("CR LF without byte-order mark") << QByteArray("a\r\nb\r\n") << ab;
         QTest::newRow("lone LF") << QByteArray("a\nb\n") << ab;
-        QTest::newRow("lone CR") << QByteArray("\xEF\xBB\xBF" "a\rb\r") << ab;
+        QTest::newRow("lone CR") << QByteArray("\xEF\xBB\xBF"
+                                               "a\rb\r")
+                                 << ab;
         QTest::newRow("last line without an end") << QByteArray("a\r\nb") << ab;
         QTest::newRow("mixed ends, empty lines kept")
             << QByteArray("a\r\r\nb\n\nc") << QStringList{u"a"_s, u""_s, u"b"_s, u""_s, u"c"_s};
-        QTest::newRow("CR then LF then CR LF") << QByteArray("a\n\rb\r\n")
-                                               << QStringList{u"a"_s, u""_s, u"b"_s};
+        QTest::newRow("CR then LF then CR LF")
+            << QByteArray("a\n\rb\r\n") << QStringList{u"a"_s, u""_s, u"b"_s};
         QTest::newRow("empty file") << QByteArray() << QStringList();
         QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QStringList();
         QTest::newRow("one empty line") << QByteArray("\r\n") << QStringList{QString()};
-        QTest::newRow("byte-order mark only at the start")
-            << QByteArray("a\r\n\xEF\xBB\xBF" "b") << QStringList{u"a"_s, u"\uFEFFb"_s};
-        QTest::newRow("Polish letters")
-            << QByteArray("\xEF\xBB\xBF" "Zoom Wy\xC5\x82\xC4\x85" "czony\r\n")
-            << QStringList{u"Zoom Wyłączony"_s};
+        QTest::newRow("byte-order mark only at the start") << QByteArray("a\r\n\xEF\xBB\xBF"
+                                                                         "b")
+                                                           << QStringList{u"a"_s, u"\uFEFFb"_s};
+        QTest::newRow("Polish letters") << QByteArray("\xEF\xBB\xBF"
+                                                      "Zoom Wy\xC5\x82\xC4\x85"
+                                                      "czony\r\n")
+                                        << QStringList{u"Zoom Wyłączony"_s};
         QTest::newRow("invalid UTF-8 becomes replacement characters")
-            << QByteArray("a\xFF" "b\r\nc\xC3\r\n") << QStringList{u"a\uFFFDb"_s, u"c\uFFFD"_s};
+            << QByteArray("a\xFF"
+                          "b\r\nc\xC3\r\n")
+            << QStringList{u"a\uFFFDb"_s, u"c\uFFFD"_s};
     }
     void readsEveryLineForm() {
         QFETCH(QByteArray, bytes);
@@ -52,7 +62,8 @@ private Q_SLOTS:
     // that is not UTF-8.
     void readsLongMixedInputsAsThePlainRulesSay() {
         QRandomGenerator random(20261215);
-        const QList<QByteArray> wellFormed = {"a", "line of text ", "\xC4\x85", "\xF0\x9F\x98\x80", "\r\n"};
+        const QList<QByteArray> wellFormed = {"a", "line of text ", "\xC4\x85", "\xF0\x9F\x98\x80",
+                                              "\r\n"};
         const QList<QByteArray> loneEnds = {"\r", "\n"};
         const QList<QByteArray> notUtf8 = {"\xFF", "\xC4", "\x85"};
         for (int round = 0; round < 900; ++round) {
@@ -81,12 +92,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("a and b") << QStringList{u"a"_s, u"b"_s}
-                                 << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n");
+                                 << QByteArray("\xEF\xBB\xBF"
+                                               "a\r\nb\r\n");
         QTest::newRow("no lines") << QStringList() << QByteArray("\xEF\xBB\xBF");
-        QTest::newRow("empty lines") << QStringList{QString(), QString()}
-                                     << QByteArray("\xEF\xBB\xBF\r\n\r\n");
+        QTest::newRow("empty lines")
+            << QStringList{QString(), QString()} << QByteArray("\xEF\xBB\xBF\r\n\r\n");
         QTest::newRow("Polish text as UTF-8") << QStringList{u"Plików obrazów"_s}
-                                              << QByteArray("\xEF\xBB\xBF" "Plik\xC3\xB3w obraz\xC3\xB3w\r\n");
+                                              << QByteArray("\xEF\xBB\xBF"
+                                                            "Plik\xC3\xB3w obraz\xC3\xB3w\r\n");
     }
     void writesByteOrderMarkAndCrLfAfterEveryLine() {
         QFETCH(QStringList, lines);
@@ -117,9 +130,45 @@ private Q_SLOTS:
         QCOMPARE(page.At(7), u"last"_s);
     }
 
+    // Lines added one after another may be handed out to be written while more are added:
+    // what a buffer holds never moves, and the buffers in order hold the lines in order,
+    // whether added one by one or through an appender.
+    void addedTextNeverMoves() {
+        LineList list;
+        QByteArray expected;
+        QList<QPair<const char*, QByteArray>> seen; // each buffer's bytes and what they were
+        for (int i = 0; i < 3000; ++i) {
+            const QByteArray line = QByteArray::number(i).repeated(i % 7 + 1);
+            if (i % 2 == 0) {
+                list.Add(QString::fromLatin1(line));
+            } else {
+                LineList::Appender appender(list);
+                appender.AddUtf8(line.size(), [&](char* at) {
+                    std::memcpy(at, line.constData(), size_t(line.size()));
+                    return at + line.size();
+                });
+            }
+            expected += line + "\r\n";
+            const QByteArrayView own = list.BufferBytes(list.OwnBufferIndex());
+            if (seen.isEmpty() || seen.last().first != own.data())
+                seen.append({own.data(), QByteArray()});
+            seen.last().second = own.toByteArray();
+        }
+        QVERIFY(seen.size() > 3);
+        QByteArray joined;
+        for (const auto& [data, bytes] : seen) {
+            // Still where it was, holding what it held when the next buffer began.
+            QCOMPARE(QByteArray(data, bytes.size()), bytes);
+            joined += bytes;
+        }
+        QCOMPARE(joined, expected);
+        QCOMPARE(list.ToFileBytes(), "\xEF\xBB\xBF" + expected);
+    }
+
     void fileThisProgramWroteReadsBackUnchanged() {
         TempFolder folder;
-        const QByteArray bytes = FileForm({"<html>", "", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "</html>"});
+        const QByteArray bytes =
+            FileForm({"<html>", "", "za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87", "</html>"});
         LineList list;
         list.LoadFromFile(folder.Write(u"a.html"_s, bytes));
         list.SaveToFile(folder.FilePath(u"b.html"_s));

@@ -3,8 +3,10 @@
 #include "gallery/page_image.h"
 #include "gallery/page_patch.h"
 #include "gallery/page_writer.h"
+#include "support/file_size_limit.h"
 #include "support/page_settings_reference.h"
 #include "support/temp_folder.h"
+#include "templates/error.h"
 #include "templates/line_list.h"
 
 #include <QRandomGenerator>
@@ -55,6 +57,8 @@ private Q_SLOTS:
         QTest::newRow("dotted I is not I") << u"a.J\u0130PG"_s << u".J\u0130PG"_s << false;
         QTest::newRow("backslash after the dot") << u"a.b\\c"_s << QString() << false;
         QTest::newRow("colon after the dot") << u"a.b:c"_s << QString() << false;
+        QTest::newRow("jpeg without its dot") << u"xjpeg"_s << QString() << false;
+        QTest::newRow("letters beside the dot") << u"a.jp.g"_s << u".g"_s << false;
     }
     void extensionRule() {
         QFETCH(QString, name);
@@ -62,6 +66,7 @@ private Q_SLOTS:
         QFETCH(bool, picture);
         QCOMPARE(ItemExtension(name), ext);
         QCOMPARE(IsPageImageExt(ext), picture);
+        QCOMPARE(PageImageExtSize(name), picture ? ext.size() : 0);
     }
 
     void extensionTestTakesExtensionsNotNames() {
@@ -102,6 +107,40 @@ private Q_SLOTS:
         QFETCH(QString, line);
         const QString ext = ItemExtension(name);
         QCOMPARE(ImageLine(ItemId(3), name, ItemTitle(name, ext), withTitle), line);
+    }
+
+    // Names are copied in blocks of characters; a character to encode must be found wherever
+    // it falls in or between the blocks, and a character made of two UTF-16 units too.
+    void encodesACharacterAtAnyPosition() {
+        struct Special {
+            QString text;
+            QByteArray address;
+            QByteArray title;
+        };
+        const Special specials[] = {
+            {u"%"_s, "%25", "&#37;"},
+            {u"\x7F"_s, "%7F", "&#127;"},
+            {u"\x01"_s, "%01", "&#1;"},
+            {u"\u0142"_s, "\xC5\x82", "\xC5\x82"},
+            {u"\uFFFD"_s, "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+            {u"\U0001F600"_s, "\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
+        };
+        for (const Special& special : specials) {
+            for (qsizetype length = 0; length <= 40; ++length) {
+                for (qsizetype at = 0; at <= length; ++at) {
+                    const QString name =
+                        QString(at, u'a') + special.text + QString(length - at, u'b') + u".jpg"_s;
+                    const QByteArray before(at, 'a');
+                    const QByteArray after(length - at, 'b');
+                    const QByteArray expected =
+                        "<img onclick=\"PokazImg('myImg3')\" id=\"myImg3\" class=\"myImg\" src=\"" +
+                        before + special.address + after + ".jpg\" title=\"" + before +
+                        special.title + after + "\">";
+                    QCOMPARE(ImageLine(ItemId(3), name, ItemTitle(name, u".jpg"_s), true).toUtf8(),
+                             expected);
+                }
+            }
+        }
     }
 
     // Whole pages, byte for byte: ids follow list positions, the count follows the pictures.
@@ -266,38 +305,95 @@ private Q_SLOTS:
         headerLines.LoadFromFile(folder.Write(u"h"_s, header));
         LineList footerLines;
         footerLines.LoadFromFile(folder.Write(u"f"_s, footer));
-        const QStringList entries{u"a.jpg"_s, u"b.txt"_s, u"c d.png"_s};
+        // A few names, and names enough for many pieces written while the page is made, long
+        // and full of characters to encode, so that the page's text outgrows the room made
+        // for it and goes on in a new buffer.
+        QStringList many;
+        for (int i = 0; i < 3000; ++i)
+            many << u"%1 %2.jpg"_s.arg(i).arg(QString(200, u'#'));
+        LineList page;
+        LineList patched;
+        for (const QStringList& entries :
+             {QStringList{u"a.jpg"_s, u"b.txt"_s, u"c d.png"_s}, many}) {
+            // The old way: save, then read back, patch and save once per rule set.
+            const QString reference = folder.FilePath(u"reference.html"_s);
+            LineList assembled;
+            AssemblePage(headerLines, entries, true, footerLines, assembled);
+            assembled.SaveToFile(reference);
+            std::vector<PatchRules> passes;
+            if (!zoom)
+                passes.push_back(ZoomOffRules());
+            if (!title.isEmpty())
+                passes.push_back(TitleLineRules([&] { return title; }));
+            if (!icon.isEmpty())
+                passes.push_back(IconLineRules([&] { return icon; }));
+            for (const PatchRules& rules : passes) {
+                LineList read;
+                read.LoadFromFile(reference);
+                LineList once;
+                PatchLines(read, rules, once);
+                once.SaveToFile(reference);
+            }
 
-        // The old way: save, then read back, patch and save once per rule set.
-        const QString reference = folder.FilePath(u"reference.html"_s);
-        LineList assembled;
-        AssemblePage(headerLines, entries, true, footerLines, assembled);
-        assembled.SaveToFile(reference);
-        std::vector<PatchRules> passes;
-        if (!zoom)
-            passes.push_back(ZoomOffRules());
-        if (!title.isEmpty())
-            passes.push_back(TitleLineRules([&] { return title; }));
-        if (!icon.isEmpty())
-            passes.push_back(IconLineRules([&] { return icon; }));
-        for (const PatchRules& rules : passes) {
-            LineList read;
-            read.LoadFromFile(reference);
-            LineList patched;
-            PatchLines(read, rules, patched);
-            patched.SaveToFile(reference);
+            // Written on the caller's thread and on a thread of its own, twice each, all into
+            // the same list (each time into the buffers the one before left).
+            const QString path = folder.FilePath(u"pixtoma.html"_s);
+            for (const qsizetype threadFrom : {qsizetype(1) << 40, qsizetype(0)}) {
+                for (int round = 0; round < 2; ++round) {
+                    PageOptions options{true, zoom, title, icon};
+                    options.writeWhileMakingFrom = threadFrom;
+                    const PageOutcome outcome = WriteGalleryPage(path, headerLines, footerLines,
+                                                                 entries, options, page, patched);
+                    QCOMPARE(outcome.imageCount, entries.size() == 3 ? 2 : 3000);
+                    QCOMPARE(outcome.last.name, entries.last());
+                    QCOMPARE(folder.Read(u"pixtoma.html"_s), folder.Read(u"reference.html"_s));
+                    // `page` keeps the page as assembled.
+                    QCOMPARE(page.ToFileBytes(), assembled.ToFileBytes());
+                }
+            }
         }
+    }
 
+    // A page written while it is made fails to save, early or only at its last byte: the
+    // page that was there stays whole and nothing is left beside it.
+    void failedSaveWhileMakingKeepsThePreviousPage_data() {
+        QTest::addColumn<bool>("lastByte");
+        QTest::newRow("early") << false;
+        QTest::newRow("at the last byte") << true;
+    }
+    void failedSaveWhileMakingKeepsThePreviousPage() {
+#ifdef Q_OS_UNIX
+        QFETCH(bool, lastByte);
+        TempFolder folder;
+        const LineList header = LineList::FromStrings({u"<html>"_s, u"<title>T</title>"_s});
+        const LineList footer = LineList::FromStrings({u"</html>"_s});
+        QStringList entries;
+        for (int i = 0; i < 3000; ++i)
+            entries << u"zdjęcie z wakacji %1.jpg"_s.arg(i);
+        PageOptions options{true, false, u"Lato"_s, QString()};
+        options.writeWhileMakingFrom = 0;
         const QString path = folder.FilePath(u"pixtoma.html"_s);
         LineList page;
         LineList patched;
-        const PageOutcome outcome = WriteGalleryPage(path, headerLines, footerLines, entries,
-                                                     {true, zoom, title, icon}, page, patched);
-        QCOMPARE(outcome.imageCount, 2);
-        QCOMPARE(outcome.last.name, u"c d.png"_s);
-        QCOMPARE(folder.Read(u"pixtoma.html"_s), folder.Read(u"reference.html"_s));
-        // `page` keeps the page as assembled; the patched copy shares its untouched lines.
-        QCOMPARE(page.ToFileBytes(), assembled.ToFileBytes());
+        WriteGalleryPage(path, header, footer, entries, options, page, patched);
+        const qint64 size = QFileInfo(path).size();
+        const QByteArray before = "\xEF\xBB\xBFpoprzednia strona\r\n";
+        folder.Write(u"pixtoma.html"_s, before);
+        QString error;
+        try {
+            FileSizeLimit limit(rlim_t(lastByte ? size - 1 : 4096));
+            WriteGalleryPage(path, header, footer, entries, options, page, patched);
+        } catch (const PixtomaError& e) {
+            error = e.Message();
+        }
+        QCOMPARE(error, u"Nie można zapisać pliku \"%1\": Plik jest zbyt duży"_s.arg(path));
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), before);
+        QCOMPARE(
+            QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{u"pixtoma.html"_s});
+#else
+        QSKIP("needs a file size limit");
+#endif
     }
 
     void readsPreviousSettingsBack_data() {
