@@ -9,6 +9,7 @@
 #include "templates/regular_file.h"
 #include "templates/safe_save.h"
 
+#include <QThreadPool>
 #include <QtTest>
 
 #include <cerrno>
@@ -283,6 +284,31 @@ private Q_SLOTS:
         LineList::FromStrings({u"display: block;"_s}).SaveToFile(path);
         ::umask(saved);
         QCOMPARE(int(LinkMode(path) & 07777), mode);
+    }
+
+    // A large file that a save replaces is let go on another thread; when that is done no
+    // handle of this process is left open, and the name holds the new file.
+    void replacedLargeFileIsLetGoWithNothingLeftOpen() {
+        TempFolder folder;
+        const QString path = folder.Write(u"pixtoma.html"_s, QByteArray(3 * 1024 * 1024, 'x'));
+        QThreadPool::globalInstance()->waitForDone();
+        const auto openHandles = [] {
+            return QDir(u"/proc/self/fd"_s)
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                .size();
+        };
+        const qsizetype before = openHandles();
+        for (int round = 0; round < 3; ++round) {
+            SafeSave save(path);
+            save.Write(QByteArray(2 * 1024 * 1024, char('a' + round)));
+            save.Commit();
+        }
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(openHandles(), before);
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), QByteArray(2 * 1024 * 1024, 'c'));
+        QCOMPARE(
+            QDir(folder.Path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{u"pixtoma.html"_s});
     }
 
     void failedSaveSaysWhyInPolish() {
