@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <system_error>
+
 #ifdef Q_OS_UNIX
 #include <QFile>
 
@@ -80,4 +82,36 @@ QStringList ListSubfolders(const QString& folder) {
     QStringList subfolders = ReadFolderEntries(folder).subfolders;
     SortNatural(subfolders);
     return subfolders;
+}
+
+BackgroundListing::BackgroundListing(const QString& folder) : m_folder(folder) {
+    const auto list = [this] {
+        try {
+            m_entries = ReadFolderEntries(m_folder);
+            SortNatural(m_entries.subfolders);
+            if (!m_abandoned.load(std::memory_order_relaxed))
+                SortNatural(m_entries.files);
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    };
+    try {
+        m_thread = std::thread(list);
+    } catch (const std::system_error&) {
+        list(); // no thread to be had: the listing is made here and now
+    }
+}
+
+BackgroundListing::~BackgroundListing() {
+    m_abandoned = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+const FolderEntries& BackgroundListing::Result() {
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_error)
+        std::rethrow_exception(m_error);
+    return m_entries;
 }
