@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <QFile>
@@ -39,8 +40,8 @@ FolderEntries ReadFolderEntries(const QString& folder) {
             struct stat target;
             isFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        if (const auto name = DecodeFileName(entry->d_name))
-            (isFolder ? entries.subfolders : entries.files).append(*name);
+        if (auto name = DecodeFileName(entry->d_name))
+            (isFolder ? entries.subfolders : entries.files).append(std::move(*name));
         else if (!isFolder)
             ++entries.filesLeftOut;
     }
