@@ -40,7 +40,6 @@ public:
     BackgroundListing(const BackgroundListing&) = delete;
     BackgroundListing& operator=(const BackgroundListing&) = delete;
 
-    const QString& Folder() const { return m_folder; }
     // Waits for the listing and gives it, the same each time. Throws what the listing threw.
     const FolderEntries& Result();
 
