@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <system_error>
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <QFile>
 
@@ -37,8 +40,8 @@ FolderEntries ReadFolderEntries(const QString& folder) {
             struct stat target;
             isFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        if (const auto name = DecodeFileName(entry->d_name))
-            (isFolder ? entries.subfolders : entries.files).append(*name);
+        if (auto name = DecodeFileName(entry->d_name))
+            (isFolder ? entries.subfolders : entries.files).append(std::move(*name));
         else if (!isFolder)
             ++entries.filesLeftOut;
     }
@@ -80,4 +83,36 @@ QStringList ListSubfolders(const QString& folder) {
     QStringList subfolders = ReadFolderEntries(folder).subfolders;
     SortNatural(subfolders);
     return subfolders;
+}
+
+BackgroundListing::BackgroundListing(const QString& folder) : m_folder(folder) {
+    const auto list = [this] {
+        try {
+            m_entries = ReadFolderEntries(m_folder);
+            SortNatural(m_entries.subfolders);
+            if (!m_abandoned.load(std::memory_order_relaxed))
+                SortNatural(m_entries.files);
+        } catch (...) {
+            m_error = std::current_exception();
+        }
+    };
+    try {
+        m_thread = std::thread(list);
+    } catch (const std::system_error&) {
+        list(); // no thread to be had: the listing is made here and now
+    }
+}
+
+BackgroundListing::~BackgroundListing() {
+    m_abandoned = true;
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+const FolderEntries& BackgroundListing::Result() {
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_error)
+        std::rethrow_exception(m_error);
+    return m_entries;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
-class QString;
+#include <atomic>
+#include <exception>
+#include <thread>
 
 // What the program offers as files: every entry of a folder that is not a folder and not
 // hidden. On Unix that includes broken links, pipes and sockets, which a user still sees in the
@@ -26,3 +29,25 @@ FolderEntries ListFolder(const QString& folder);
 // `leftOut`, when given, receives how many files were left out.
 QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut = nullptr);
 QStringList ListSubfolders(const QString& folder);
+
+// ListFolder made on a thread of its own, started at once, for a caller that has other work to
+// do meanwhile. Result() and the destructor wait for it; both belong to the thread that made
+// the object.
+class BackgroundListing {
+public:
+    explicit BackgroundListing(const QString& folder);
+    ~BackgroundListing();
+    BackgroundListing(const BackgroundListing&) = delete;
+    BackgroundListing& operator=(const BackgroundListing&) = delete;
+
+    // Waits for the listing and gives it, the same each time. Throws what the listing threw.
+    const FolderEntries& Result();
+
+private:
+    const QString m_folder;
+    FolderEntries m_entries;
+    std::exception_ptr m_error;
+    // Set when nobody wants the result any more: the files are left unsorted.
+    std::atomic<bool> m_abandoned{false};
+    std::thread m_thread;
+};

@@ -245,9 +245,11 @@ void SortNatural(QStringList& names) {
             entries[i].offset += shift;
     }
     SortByKeys(entries, keys.data(), source);
+    // The names move to their places: no count of a shared text is touched.
+    QString* const unsorted = names.data();
     QStringList sorted;
-    sorted.reserve(source.size());
+    sorted.reserve(names.size());
     for (const SortEntry& entry : entries)
-        sorted.append(source[entry.index]);
+        sorted.append(std::move(unsorted[entry.index]));
     names = std::move(sorted);
 }

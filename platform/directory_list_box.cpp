@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <utility>
 
@@ -70,6 +71,13 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QString start = QDir::cleanPath(QDir::currentPath());
     m_directory = QDir::toNativeSeparators(start);
+    // A folder's size on disk grows with its entries (where the system reports none, it is
+    // read here and now).
+    if (QFileInfo(start).size() >= kReadLaterFrom) {
+        m_startListing = std::make_shared<BackgroundListing>(start);
+        Fill({});
+        return;
+    }
     // The one reading of the start folder serves the file list too, once it is linked; its
     // files are sorted only then, so a window on a large folder can show before that.
     FolderEntries entries = ReadFolderEntries(start);
@@ -78,6 +86,27 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     m_startFiles = std::move(entries.files);
     m_startFilesLeftOut = entries.filesLeftOut;
     m_haveStartFiles = true;
+}
+
+TDirectoryListBox::~TDirectoryListBox() = default;
+
+void TDirectoryListBox::FinishStartListing() {
+    if (!m_startListing)
+        return;
+    const std::shared_ptr<BackgroundListing> listing = std::exchange(m_startListing, {});
+    Fill(listing->Result().subfolders);
+}
+
+void TDirectoryListBox::paintEvent(QPaintEvent* event) {
+    QListWidget::paintEvent(event);
+    if (m_startListing && !m_startListingQueued) {
+        // Once the event loop has had its turn, so the frame with the window goes out first.
+        m_startListingQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_startListingQueued = false;
+            FinishStartListing();
+        });
+    }
 }
 
 void TDirectoryListBox::SetDirectory(const QString& path) {
@@ -93,7 +122,9 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
     m_fileList = fileList;
     if (!m_fileList)
         return;
-    if (m_haveStartFiles) {
+    if (m_startListing) {
+        m_fileList->SetFilesLater(m_startListing);
+    } else if (m_haveStartFiles) {
         m_haveStartFiles = false;
         m_fileList->SetUnsortedFiles(std::exchange(m_startFiles, {}), m_startFilesLeftOut);
     } else {
@@ -108,6 +139,8 @@ void TDirectoryListBox::MoveTo(const QString& cleanPath) {
     QDir::setCurrent(cleanPath);
     // One reading of the folder for the tree and the file list.
     const FolderEntries entries = ListFolder(cleanPath);
+    // The start folder's listing, should it still be running, is of no use any more.
+    m_startListing.reset();
     m_haveStartFiles = false;
     m_startFiles.clear();
     Fill(entries.subfolders);
@@ -152,7 +185,14 @@ void TDirectoryListBox::OpenEntry(const QListWidgetItem* entry) {
     }
 }
 
+void TDirectoryListBox::mousePressEvent(QMouseEvent* event) {
+    // What the user acts on is the complete tree.
+    FinishStartListing();
+    QListWidget::mousePressEvent(event);
+}
+
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    FinishStartListing();
     if (event->button() == Qt::LeftButton) {
         if (const QListWidgetItem* entry = itemAt(event->position().toPoint())) {
             event->accept();
@@ -164,6 +204,7 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    FinishStartListing();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (const QListWidgetItem* entry = currentItem()) {
             event->accept();

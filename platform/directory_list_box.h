@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
+class BackgroundListing;
 class TFileListBox;
 
 // The folder browser: the chain of folders from the root down to the current one, each one
@@ -14,8 +17,16 @@ class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 
 public:
-    // Starts at the process's current folder, without raising Change.
+    // Starts at the process's current folder, without raising Change. A start folder whose
+    // entries take at least kReadLaterFrom bytes on disk is read on a thread of its own
+    // while the window is built: until the tree's first paint, or the first key or click on
+    // it, the tree shows the chain of folders alone, and its subfolders come right after,
+    // with the linked file list's files.
     explicit TDirectoryListBox(QWidget* parent);
+    ~TDirectoryListBox() override;
+    // About 10,000 camera files' worth; a folder with fewer entries is read in a few
+    // milliseconds, and the window shows it complete in its first frame.
+    static constexpr qint64 kReadLaterFrom = 256 * 1024;
 
     // The current folder in native form; a root keeps its separator ("/", "C:\").
     QString Directory() const { return m_directory; }
@@ -36,10 +47,13 @@ Q_SIGNALS:
     void DirectoryShown(const QString& directory);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void FinishStartListing();
     void MoveTo(const QString& cleanPath);
     void Fill(const QStringList& subfolders);
     void OpenEntry(const QListWidgetItem* entry);
@@ -50,6 +64,9 @@ private:
     QStringList m_startFiles;
     qsizetype m_startFilesLeftOut = 0; // of the start folder, for the file list
     bool m_haveStartFiles = false;
+    // The start folder being read, until its subfolders are shown; null otherwise.
+    std::shared_ptr<BackgroundListing> m_startListing;
+    bool m_startListingQueued = false;
     // Made once: the style builds them anew on every call.
     const QIcon m_openIcon;
     const QIcon m_closedIcon;

@@ -33,6 +33,7 @@ void TFileListBox::SetFiles(const QStringList& names, qsizetype leftOut) {
     const QScopedValueRollback quiet(m_quiet, true);
     m_hasPending = false;
     m_pending.clear();
+    m_pendingListing.reset();
     m_items = names;
     m_leftOut = leftOut;
     m_model->setStringList(m_items);
@@ -47,6 +48,16 @@ void TFileListBox::SetUnsortedFiles(QStringList names, qsizetype leftOut) {
     }
     SetFiles({}, leftOut);
     m_pending = std::move(names);
+    FillAfterFirstPaint();
+}
+
+void TFileListBox::SetFilesLater(std::shared_ptr<BackgroundListing> listing) {
+    SetFiles({});
+    m_pendingListing = std::move(listing);
+    FillAfterFirstPaint();
+}
+
+void TFileListBox::FillAfterFirstPaint() {
     m_hasPending = true;
     if (m_pendingQueued || !isVisible())
         return;
@@ -57,6 +68,11 @@ void TFileListBox::SetUnsortedFiles(QStringList names, qsizetype leftOut) {
 void TFileListBox::FinishPendingFill() {
     if (!m_hasPending)
         return;
+    if (const std::shared_ptr<BackgroundListing> listing = std::exchange(m_pendingListing, {})) {
+        const FolderEntries& entries = listing->Result();
+        SetFiles(entries.files, entries.filesLeftOut);
+        return;
+    }
     QStringList names = std::exchange(m_pending, {});
     SortNatural(names);
     SetFiles(names, m_leftOut);
@@ -77,6 +93,11 @@ void TFileListBox::paintEvent(QPaintEvent* event) {
 const QStringList& TFileListBox::Items() const {
     FinishPendingFill();
     return m_items;
+}
+
+qsizetype TFileListBox::LeftOut() const {
+    FinishPendingFill();
+    return m_leftOut;
 }
 
 int TFileListBox::ItemIndex() const {

@@ -3,6 +3,9 @@
 #include <QListView>
 #include <QStringList>
 
+#include <memory>
+
+class BackgroundListing;
 class QStringListModel;
 
 // The files of one folder, one name a row. Built to stay quick on folders of a hundred
@@ -29,13 +32,16 @@ public:
     // Up to this many names are sorted and shown at once: the wait is too short to see, and a
     // list that is complete in the window's first frame does not flicker.
     static constexpr qsizetype kFillAtOnceLimit = 2000;
+    // The same for the files of a folder still being read: shown after the list's first paint,
+    // or as soon as anything asks for them, as above.
+    void SetFilesLater(std::shared_ptr<BackgroundListing> listing);
 
     // The file names shown, without the folder, in the order shown.
     const QStringList& Items() const;
     int Count() const { return int(Items().size()); }
     // How many files of the folder are not shown because their names cannot be written as
     // text (see DecodeFileName).
-    qsizetype LeftOut() const { return m_leftOut; }
+    qsizetype LeftOut() const;
     // The selected row, -1 for none.
     int ItemIndex() const;
     // Selects a row (-1, or any row out of range, for none). Raises no Click.
@@ -61,11 +67,14 @@ private:
     void LayOutUpTo(const QModelIndex& index);
     void FinishPendingFill();
     void FinishPendingFill() const { const_cast<TFileListBox*>(this)->FinishPendingFill(); }
+    void FillAfterFirstPaint();
 
     QStringListModel* m_model;
     QStringList m_items;
-    // Names waiting for the first paint (SetUnsortedFiles), unsorted.
+    // Names waiting for the first paint (SetUnsortedFiles), unsorted, or the listing whose
+    // files wait for it (SetFilesLater).
     QStringList m_pending;
+    std::shared_ptr<BackgroundListing> m_pendingListing;
     bool m_hasPending = false;
     bool m_pendingQueued = false;
     qsizetype m_leftOut = 0;

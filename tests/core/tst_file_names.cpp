@@ -14,6 +14,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("name"); // null: no text can name it
         QTest::newRow("plain") << QByteArray("IMG_2.jpg") << u"IMG_2.jpg"_s;
+        QTest::newRow("control characters and DEL")
+            << QByteArray("\x01tab\tend\x7F") << u"\x01tab\tend\x7F"_s;
         QTest::newRow("Polish letters") << QByteArray("\xC5\xB9"
                                                       "d\xC5\xBA"
                                                       "b\xC5\x82o.png")

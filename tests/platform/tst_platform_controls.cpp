@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -126,6 +128,8 @@ private Q_SLOTS:
     void directoryListAndFileListShareOneReading();
     void directoryListFillsLargeStartFolderAfterFirstPaint_data();
     void directoryListFillsLargeStartFolderAfterFirstPaint();
+    void directoryListReadsHugeStartFolderWhileTheWindowIsBuilt_data();
+    void directoryListReadsHugeStartFolderWhileTheWindowIsBuilt();
 
     void driveBoxFollowsFolderAndMovesToChosenVolume();
 
@@ -674,6 +678,82 @@ void TestPlatformControls::directoryListFillsLargeStartFolderAfterFirstPaint() {
     QTest::qWait(20);
     QCOMPARE(files.Items(), expected);
     QCOMPARE(files.model()->index(int(expected.size()) - 1, 0).data().toString(), expected.last());
+    QCOMPARE(files.ItemIndex(), -1);
+}
+
+void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuilt_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("shown, then filled") << QString();
+    QTest::newRow("files asked for before it is shown") << u"read"_s;
+    QTest::newRow("a key on the tree before it is shown") << u"key"_s;
+    QTest::newRow("moved while the folder is read") << u"move"_s;
+}
+
+// A start folder too large to read before the window's first frame is read meanwhile: the tree
+// shows the chain down to it, then its subfolders, and the file list its files, all from that
+// one reading. Whatever needs them first waits for it, and a move made meanwhile is never
+// overwritten by the older reading.
+void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuilt() {
+    QFETCH(QString, before);
+    const QString huge = Path(u"huge"_s);
+    QVERIFY(QDir().mkpath(huge + u"/sub"_s));
+    // Long names fill the folder's blocks with few files.
+    const QString tail = QString(200, u'x') + u".jpg"_s;
+    QStringList expected;
+    while (QFileInfo(huge).size() < TDirectoryListBox::kReadLaterFrom) {
+        if (expected.size() == 20000)
+            QSKIP("this file system gives folders no size");
+        expected.append(u"IMG_%1 "_s.arg(expected.size()) + tail);
+        Touch(huge + u'/' + expected.last());
+    }
+    qsizetype leftOut = 0;
+#ifdef Q_OS_UNIX
+    // A name no text can hold; the temporary folder could not remove it either.
+    const QByteArray badName = QFile::encodeName(huge) + "/bad\xFF.jpg";
+    const int bad = ::open(badName.constData(), O_CREAT | O_WRONLY, 0600);
+    QVERIFY(bad >= 0);
+    ::close(bad);
+    const auto removeBad = qScopeGuard([&badName] { ::unlink(badName.constData()); });
+    leftOut = 1;
+#endif
+    QVERIFY(QDir::setCurrent(huge));
+
+    TDirectoryListBox folders(m_host.get());
+    folders.setGeometry(0, 0, 300, 280);
+    TFileListBox files(m_host.get());
+    files.setGeometry(320, 0, 300, 280);
+    folders.SetFileList(&files);
+    QCOMPARE(folders.currentItem()->text(), u"huge"_s);
+    QCOMPARE(folders.currentRow(), folders.count() - 1);
+    QCOMPARE(files.model()->rowCount(), 0);
+
+    QString shownFolder = huge;
+    QStringList subfolders{u"sub"_s};
+    if (before == u"read"_s) {
+        QCOMPARE(files.Items(), expected);
+        QCOMPARE(files.LeftOut(), leftOut);
+    } else if (before == u"key"_s) {
+        QTest::keyClick(&folders, Qt::Key_End);
+        QCOMPARE(folders.currentItem()->text(), u"sub"_s);
+    } else if (before == u"move"_s) {
+        shownFolder = Path(u"Alpha"_s);
+        folders.SetDirectory(Native(shownFolder));
+        expected = QStringList{u"a.jpg"_s, u"b.jpg"_s};
+        subfolders.clear();
+        leftOut = 0;
+    }
+    QVERIFY(ShowHost());
+    QTRY_COMPARE(files.model()->rowCount(), int(expected.size()));
+    QTRY_COMPARE(folders.item(folders.count() - 1)->text(),
+                 subfolders.isEmpty() ? QFileInfo(shownFolder).fileName() : subfolders.last());
+    QTest::qWait(20);
+    QCOMPARE(folders.Directory(), Native(shownFolder));
+    QStringList texts;
+    for (int row = 0; row < folders.count(); ++row)
+        texts.append(folders.item(row)->text());
+    QCOMPARE(texts.mid(RowOfText(folders, QFileInfo(shownFolder).fileName()) + 1), subfolders);
+    QCOMPARE(files.Items(), expected);
+    QCOMPARE(files.LeftOut(), leftOut);
     QCOMPARE(files.ItemIndex(), -1);
 }
 
