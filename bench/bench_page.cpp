@@ -2,9 +2,11 @@
 // the same rounds: the one-save floor, a single atomic save of the page's final bytes (write
 // beside, fsync, rename, fsync of the folder), which is what the button has to do; and the older
 // floor of the page saved four times the way the program saves and read back three times, the plan
-// the patches once followed. Zoom is off and a title and an icon are set, so every rule applies.
-// The order of the run and its floors alternates from round to round. Prints figures; it
-// checks nothing.
+// the patches once followed. The click and the one-save floor are paired twice: each saving over
+// the page it saved the round before (the button pressed again), and each saving into a folder
+// without one (the first page). Zoom is off and a title and an icon are set, so every rule
+// applies. The order of the runs and their floors alternates from round to round. Prints
+// figures; it checks nothing.
 //
 // Usage: bench_page [entries...]   (default: 10000 100000)
 
@@ -62,7 +64,8 @@ void MakeFolder(const QString& folder, int entries) {
     }
 }
 
-// One atomic save of `page`: written beside the target, flushed to the disk, renamed over it.
+// One atomic save of `page`: written beside the target, flushed to the disk, renamed over it
+// (over the floor's page of the round before, when it is there).
 double OneSaveFloor(const QString& folder, const QByteArray& page) {
     const QString path = QDir(folder).filePath(QStringLiteral("floor.html"));
     QElapsedTimer timer;
@@ -93,14 +96,12 @@ double OneSaveFloor(const QString& folder, const QByteArray& page) {
     const bool saved =
         file.open(QIODevice::WriteOnly) && file.write(page) == page.size() && file.commit();
 #endif
-    const double ms = timer.nsecsElapsed() / 1e6;
-    QFile::remove(path);
-    return saved ? ms : -1;
+    return saved ? timer.nsecsElapsed() / 1e6 : -1;
 }
 
 // The plan the patches once followed: four saves and three reads of the page.
 double FourSavesFloor(const QString& folder, const QByteArray& page) {
-    const QString path = QDir(folder).filePath(QStringLiteral("floor.html"));
+    const QString path = QDir(folder).filePath(QStringLiteral("floor4.html"));
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < 4; ++i) {
@@ -158,41 +159,63 @@ int main(int argc, char* argv[]) {
         QFile file(form.PagePath);
         file.open(QIODevice::ReadOnly);
         const QByteArray page = file.readAll();
+        OneSaveFloor(pictures.path(), page); // the file the floor's saves replace
 
-        // Time: each run beside both floors in the same round, so all see the same disk.
+        // Time: each run beside both floors in the same round, so all see the same disk. The
+        // click and the one-save floor are timed twice a round: over a page that is there (as
+        // when the button is pressed again), and into a folder with no page yet.
+        const QString floorPath = QDir(pictures.path()).filePath(QStringLiteral("floor.html"));
         bench::PairedRuns oneSave;
         bench::PairedRuns fourSaves;
+        bench::PairedRuns firstSave;
+        auto click = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            form.Button1Click(&form);
+            const double ms = timer.nsecsElapsed() / 1e6;
+            // The page it replaced is let go on another thread; that work is over before
+            // anything else is timed, so it slows no floor.
+            QThreadPool::globalInstance()->waitForDone();
+            return ms;
+        };
+        auto firstClick = [&] {
+            QFile::remove(form.PagePath);
+            return click();
+        };
+        auto firstFloor = [&] {
+            QFile::remove(floorPath);
+            return OneSaveFloor(pictures.path(), page);
+        };
         for (int round = 0; round < 15; ++round) {
             double run = 0;
             double one = 0;
             double four = 0;
-            auto click = [&] {
-                QElapsedTimer timer;
-                timer.start();
-                form.Button1Click(&form);
-                const double ms = timer.nsecsElapsed() / 1e6;
-                // The page it replaced is let go on another thread; that work is over before
-                // anything else is timed, so it slows no floor.
-                QThreadPool::globalInstance()->waitForDone();
-                return ms;
-            };
+            double firstRun = 0;
+            double first = 0;
             if (round % 2 == 0) {
                 run = click();
                 one = OneSaveFloor(pictures.path(), page);
                 four = FourSavesFloor(pictures.path(), page);
+                firstRun = firstClick();
+                first = firstFloor();
             } else {
+                first = firstFloor();
+                firstRun = firstClick();
                 four = FourSavesFloor(pictures.path(), page);
                 one = OneSaveFloor(pictures.path(), page);
                 run = click();
             }
             oneSave.Add(run, one);
             fourSaves.Add(run, four);
+            firstSave.Add(firstRun, first);
         }
+        QFile::remove(floorPath);
         const long pageKiB = long(page.size() / 1024);
         std::printf("\n%d entries: page %ld KiB, extra memory %ld KiB (%.2f pages)\n", entries,
                     pageKiB, extra, double(extra) / double(pageKiB));
         bench::PairedRuns::PrintHeader("Utwórz HTML vs", "run ms", "floor ms");
-        oneSave.Print("  one save (write, fsync, rename)");
+        oneSave.Print("  one save over the page there");
+        firstSave.Print("  one save, no page there yet");
         fourSaves.Print("  four saves and three reads");
     }
     return 0;
