@@ -161,13 +161,14 @@ export function pageUrl(folder) {
 // the browser still reports the miss on its console.
 export const isThumbnailMiss = (message) => /\/miniatury\/[^/]+\.webp$/.test(message.location().url);
 
-// Waits until every grid picture near the screen has settled: shown, or broken for good (a
-// failed thumbnail is not settled: the page is about to ask for the picture itself).
+// Waits until every grid picture near the screen has settled: asked for, and shown or broken
+// for good (a failed thumbnail is not settled: the page is about to ask for the picture
+// itself). A picture not asked for yet counts as complete in the browser's eyes.
 export async function picturesSettled(page) {
   await page.waitForFunction(() =>
     [...document.querySelectorAll('img.myImg')]
       .filter((image) => image.getBoundingClientRect().top < innerHeight + 600)
-      .every((image) => image.complete && (image.naturalWidth > 0 || !image.src.includes('/miniatury/'))),
+      .every((image) => image.hasAttribute('src') && image.complete && (image.naturalWidth > 0 || !image.src.includes('/miniatury/'))),
   );
 }
 
@@ -176,7 +177,8 @@ export async function picturesSettled(page) {
 // console errors it expects (a test decides by the message and its source address). In a
 // folder without a "miniatury" subfolder every thumbnail miss is expected. `address` is
 // added to the page's own (a "#" fragment, say); every address the page asks for is added to
-// the array `requests` when there is one.
+// the array `requests` when there is one, and to `events` as ['asked', address] and, once
+// received, ['got', address].
 export async function openGallery(browser, folder, options = {}) {
   const {
     viewport = { width: 1280, height: 800 },
@@ -197,6 +199,10 @@ export async function openGallery(browser, folder, options = {}) {
   });
   const page = await context.newPage();
   if (options.requests) page.on('request', (request) => options.requests.push(request.url()));
+  if (options.events) {
+    page.on('request', (request) => options.events.push(['asked', request.url()]));
+    page.on('requestfinished', (request) => options.events.push(['got', request.url()]));
+  }
   page.on('console', (message) => {
     if (message.type() === 'error' && !allow(message)) {
       problems.push(`console error: ${message.text()} (${message.location().url})`);

@@ -584,14 +584,23 @@ const isThumbnail = (address) => address.includes(`/${THUMBNAIL_FOLDER}/`);
 const fileOf = (address) => decodeURIComponent(address.slice(address.lastIndexOf('/') + 1));
 
 describe('only what is on screen loads', () => {
-  test('of 200 pictures only those near the screen are asked for at first, the others as the page scrolls', async () => {
+  test('of 200 pictures the first two are asked for alone, then those near the screen, the others as the page scrolls', async () => {
     const names = Array.from({ length: 200 }, (_, i) => `foto ${String(i + 1).padStart(3, '0')}.jpg`);
     const folder = newFolder(names.map((n) => [n, files.get(PHOTO.name)]));
     addThumbnails(folder, names, PHOTO.name);
     assert.equal(makeGallery(folder), names.length);
     const requests = [];
-    await withGallery(folder, { requests }, async (page) => {
+    // What the page asks for and what it has received, in order, as "asked X" and "got X".
+    const events = [];
+    await withGallery(folder, { requests, events }, async (page) => {
       const asked = () => new Set(requests.filter(isThumbnail).map((address) => fileOf(address).slice(0, -'.webp'.length)));
+      const pictureEvents = events.filter(([, address]) => isThumbnail(address)).map(([what, address]) => `${what} ${fileOf(address).slice(0, -'.webp'.length)}`);
+      const firstAsked = pictureEvents.filter((event) => event.startsWith('asked ')).slice(0, 2);
+      assert.deepEqual(firstAsked, [`asked ${names[0]}`, `asked ${names[1]}`], 'the first two pictures go first');
+      const bothIn = Math.max(pictureEvents.indexOf(`got ${names[0]}`), pictureEvents.indexOf(`got ${names[1]}`));
+      assert.ok(pictureEvents.indexOf(`got ${names[0]}`) >= 0 && pictureEvents.indexOf(`got ${names[1]}`) >= 0, pictureEvents.join(', '));
+      const early = pictureEvents.slice(0, bothIn).filter((event) => event.startsWith('asked ') && !firstAsked.includes(event));
+      assert.deepEqual(early, [], 'no other picture is asked for before the first two are in');
       const places = await page.$$eval('img.myImg', (images) =>
         images.map((image) => ({ name: decodeURIComponent(image.getAttribute('data-oryginal')), top: image.getBoundingClientRect().top })),
       );
