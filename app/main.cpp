@@ -17,8 +17,6 @@ int main(int argc, char* argv[]) {
     if (IsCommandLineRun(argc, argv))
         return RunCommandLine(argc, argv);
     try {
-        // A large start folder is read while the application and the window are made.
-        ListStartFolderAhead(argc, argv);
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Pixtoma"));
         QApplication::setWindowIcon(PixtomaAppIcon());

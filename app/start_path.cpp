@@ -1,10 +1,8 @@
 #include "app/start_path.h"
 
 #include "app/main_window.h"
-#include "browse/folder_listing.h"
 #include "browse/page_settings.h"
 #include "gallery/page_image.h"
-#include "platform/directory_list_box.h"
 #include "platform/file_list_box.h"
 
 #include <QDir>
@@ -28,18 +26,6 @@ StartPath StartPathFrom(const QStringList& arguments) {
     if (!IsPageImageExt(ext) && !IsPreviewOnlyExt(ext))
         return {};
     return {info.absolutePath(), name};
-}
-
-void ListStartFolderAhead(int argc, char* argv[]) {
-    QString folder = QDir::currentPath();
-    if (argc == 2) {
-        const StartPath start = StartPathFrom({QString::fromLocal8Bit(argv[1])});
-        if (!start.folder.isEmpty())
-            folder = start.folder;
-    } else if (argc > 2) {
-        return;
-    }
-    ListAhead(folder, TDirectoryListBox::kReadLaterFrom);
 }
 
 bool EnterStartFolder(const StartPath& start) {

@@ -18,12 +18,6 @@ struct StartPath {
 // file) gives an empty StartPath, and the program starts as it always has.
 StartPath StartPathFrom(const QStringList& arguments);
 
-// Before anything else, from the program's own arguments: starts reading the folder the
-// program will most likely start in (see StartPathFrom) when it is a large one, so that the
-// reading goes on while the application and the window are made. With more than one argument
-// (some may be the toolkit's own) nothing is guessed.
-void ListStartFolderAhead(int argc, char* argv[]);
-
 // Before the window is built: the folder becomes the process's current folder, where the
 // folder tree and the file list start. False when there is no folder or it cannot be entered.
 bool EnterStartFolder(const StartPath& start);

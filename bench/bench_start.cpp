@@ -14,8 +14,6 @@
 #include "assets/app_icon.h"
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
-#include "browse/folder_listing.h"
-#include "platform/directory_list_box.h"
 #include "platform/system_services_qt.h"
 
 #include <QAbstractEventDispatcher>
@@ -70,9 +68,6 @@ void ShowAndReport(QWidget& window) {
 }
 
 int Child(int argc, char* argv[], bool program) {
-    // As the program started in this folder with no argument does.
-    if (program)
-        ListAhead(QDir::currentPath(), TDirectoryListBox::kReadLaterFrom);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixtoma"));
     if (program) {

@@ -3,7 +3,6 @@
 #include "browse/file_names.h"
 #include "browse/natural_order.h"
 
-#include <QFileInfo>
 #include <QString>
 
 #include <system_error>
@@ -116,32 +115,4 @@ const FolderEntries& BackgroundListing::Result() {
     if (m_error)
         std::rethrow_exception(m_error);
     return m_entries;
-}
-
-namespace {
-
-struct ListingAhead {
-    QString folder; // as the system names it, links resolved
-    std::shared_ptr<BackgroundListing> listing;
-};
-
-ListingAhead& Ahead() {
-    static ListingAhead ahead;
-    return ahead;
-}
-
-} // namespace
-
-void ListAhead(const QString& folder, qint64 fromSize) {
-    const QFileInfo info(folder);
-    if (!info.isDir() || info.size() < fromSize)
-        return;
-    Ahead() = {info.canonicalFilePath(), std::make_shared<BackgroundListing>(folder)};
-}
-
-std::shared_ptr<BackgroundListing> TakeListingAhead(const QString& folder) {
-    ListingAhead ahead = std::exchange(Ahead(), {});
-    if (!ahead.listing || QFileInfo(folder).canonicalFilePath() != ahead.folder)
-        return nullptr; // another folder's: dropped here
-    return std::move(ahead.listing);
 }

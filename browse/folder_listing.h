@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <exception>
-#include <memory>
 #include <thread>
 
 // What the program offers as files: every entry of a folder that is not a folder and not
@@ -52,11 +51,3 @@ private:
     std::atomic<bool> m_abandoned{false};
     std::thread m_thread;
 };
-
-// A listing started before the window exists, so that reading a large start folder goes on
-// while the application and the window are made: the program starts it for the folder it
-// expects to start in, when that folder takes at least `fromSize` bytes on disk, and the
-// folder tree takes it when it opens on that same folder. Taken for another folder, or never,
-// it is dropped. Both belong to the program's main thread.
-void ListAhead(const QString& folder, qint64 fromSize);
-std::shared_ptr<BackgroundListing> TakeListingAhead(const QString& folder);

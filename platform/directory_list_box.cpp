@@ -73,11 +73,6 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent)
     m_directory = QDir::toNativeSeparators(start);
     // A folder's size on disk grows with its entries (where the system reports none, it is
     // read here and now).
-    if (std::shared_ptr<BackgroundListing> ahead = TakeListingAhead(start)) {
-        m_startListing = std::move(ahead);
-        Fill({});
-        return;
-    }
     if (QFileInfo(start).size() >= kReadLaterFrom) {
         m_startListing = std::make_shared<BackgroundListing>(start);
         Fill({});

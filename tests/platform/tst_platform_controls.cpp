@@ -1,5 +1,4 @@
 #include "platform/button.h"
-#include "browse/folder_listing.h"
 #include "platform/directory_list_box.h"
 #include "platform/drive_combo_box.h"
 #include "platform/edit.h"
@@ -688,8 +687,6 @@ void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuil
     QTest::newRow("files asked for before it is shown") << u"read"_s;
     QTest::newRow("a key on the tree before it is shown") << u"key"_s;
     QTest::newRow("moved while the folder is read") << u"move"_s;
-    QTest::newRow("read ahead of the window") << u"ahead"_s;
-    QTest::newRow("another folder read ahead") << u"elsewhere"_s;
 }
 
 // A start folder too large to read before the window's first frame is read meanwhile: the tree
@@ -720,11 +717,6 @@ void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuil
     leftOut = 1;
 #endif
     QVERIFY(QDir::setCurrent(huge));
-    // As the program starts: this folder, or one it guessed wrongly, already being read.
-    if (before == u"ahead"_s)
-        ListAhead(huge, TDirectoryListBox::kReadLaterFrom);
-    else if (before == u"elsewhere"_s)
-        ListAhead(Path(u"Alpha"_s), 0);
 
     TDirectoryListBox folders(m_host.get());
     folders.setGeometry(0, 0, 300, 280);
@@ -734,7 +726,6 @@ void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuil
     QCOMPARE(folders.currentItem()->text(), u"huge"_s);
     QCOMPARE(folders.currentRow(), folders.count() - 1);
     QCOMPARE(files.model()->rowCount(), 0);
-    QVERIFY(!TakeListingAhead(huge)); // taken by the tree, or dropped
 
     QString shownFolder = huge;
     QStringList subfolders{u"sub"_s};
