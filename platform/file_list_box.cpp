@@ -36,7 +36,6 @@ void TFileListBox::SetFiles(const QStringList& names, qsizetype leftOut) {
     m_pendingListing.reset();
     m_items = names;
     m_leftOut = leftOut;
-    setBatchSize(kFirstSlice);
     m_model->setStringList(m_items);
     m_reportedIndex = -1;
 }
@@ -81,10 +80,6 @@ void TFileListBox::FinishPendingFill() {
 
 void TFileListBox::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
-    // The first slice of a new list is small, so that its first frame comes at once; the rest
-    // is laid out in large slices, few enough that the list is whole soon after.
-    if (batchSize() != kLaterSlice)
-        setBatchSize(kLaterSlice);
     if (m_hasPending && !m_pendingQueued) {
         // Once the event loop has had its turn, so the frame with the window goes out first.
         m_pendingQueued = true;

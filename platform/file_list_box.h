@@ -32,9 +32,6 @@ public:
     // Up to this many names are sorted and shown at once: the wait is too short to see, and a
     // list that is complete in the window's first frame does not flicker.
     static constexpr qsizetype kFillAtOnceLimit = 2000;
-    // Rows laid out at once: before a new list's first paint, and in each step after it.
-    static constexpr int kFirstSlice = 100;
-    static constexpr int kLaterSlice = 8000;
     // The same for the files of a folder still being read: shown after the list's first paint,
     // or as soon as anything asks for them, as above.
     void SetFilesLater(std::shared_ptr<BackgroundListing> listing);
