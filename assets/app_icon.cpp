@@ -1,6 +1,8 @@
 #include "assets/app_icon.h"
 
-#include <QSize>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
 #include <QString>
 
 QIcon PixtomaAppIcon() {
@@ -11,7 +13,13 @@ QIcon PixtomaAppIcon() {
     static constexpr int sizes[] = {16, 24, 32, 48, 64, 96, 128};
     QIcon icon;
     for (const int size : sizes) {
-        icon.addFile(QStringLiteral(":/icons/pixtoma-%1.png").arg(size), QSize(size, size));
+        // Read as PNG by name: a reader left to find the kind of a file asks every image
+        // plugin, loading each one, which at start-up costs more than the decoding.
+        QImageReader reader(QStringLiteral(":/icons/pixtoma-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }
