@@ -21,8 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr char kPictureLineStart[] = "<img onclick=\"PokazImg('myImg";
-constexpr size_t kPictureIdAt = sizeof(kPictureLineStart) - 1 - 5;
+// Where "myImg", the start of the id, begins in the picture line's fixed start.
+constexpr size_t kPictureIdAt = kPictureLineStart.size() - 5;
 
 // Characters that mean something to an address or to markup where a file name lands. All are
 // ASCII, so each is one UTF-8 byte.
@@ -211,7 +211,7 @@ qsizetype ImageLineRoom(std::string_view id, QStringView name, QStringView title
 char* WriteImageLine(char* at, std::string_view id, QStringView name, QStringView title,
                      bool withTitle) {
     // The id begins with "myImg", the end of the line's fixed start.
-    at = WriteLiteral(at, std::string_view(kPictureLineStart).substr(0, kPictureIdAt));
+    at = WriteLiteral(at, kPictureLineStart.substr(0, kPictureIdAt));
     at = WriteLiteral(at, id);
     at = WriteLiteral(at, "')\" id=\"");
     at = WriteLiteral(at, id);
@@ -262,17 +262,8 @@ QString ImageLine(const QString& id, const QString& name, const QString& title, 
 }
 
 QString CountLine(int imageCount) {
-    return QString::fromUtf8(CountLineStart()) + QString::number(imageCount) +
-           u" (naciśnij aby przejść do góry)</a></div><br>"_s;
-}
-
-QByteArrayView PictureLineStart() {
-    return kPictureLineStart;
-}
-
-QByteArrayView CountLineStart() {
-    return "<br><br><div class=\"cpile\"><a href=\"javascript:scroll(0,0);\" "
-           "class=\"pile\">Plik\xC3\xB3w obraz\xC3\xB3w: ";
+    return QString::fromUtf8(kCountLineStart.data(), qsizetype(kCountLineStart.size())) +
+           QString::number(imageCount) + u" (naciśnij aby przejść do góry)</a></div><br>"_s;
 }
 
 void AppendListLines(LineList& page, const LineList& lines) {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <string_view>
 
 class LineList;
 
@@ -27,10 +27,12 @@ QString ImageLine(const QString& id, const QString& name, const QString& title, 
 
 // The line under the pictures that counts them and leads back to the top of the page.
 QString CountLine(int imageCount);
-// The UTF-8 bytes with which every picture line begins, and those with which the count
-// line begins (up to its number).
-QByteArrayView PictureLineStart();
-QByteArrayView CountLineStart();
+// The UTF-8 bytes with which every picture line begins (up to its id's number), and those
+// with which the count line begins (up to its number).
+inline constexpr std::string_view kPictureLineStart = "<img onclick=\"PokazImg('myImg";
+inline constexpr std::string_view kCountLineStart =
+    "<br><br><div class=\"cpile\"><a href=\"javascript:scroll(0,0);\" "
+    "class=\"pile\">Plik\xC3\xB3w obraz\xC3\xB3w: ";
 
 // Appends every line of `lines` to `page`, unchanged.
 void AppendListLines(LineList& page, const LineList& lines);

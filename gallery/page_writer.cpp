@@ -1,7 +1,11 @@
 #include "gallery/page_writer.h"
 
 #include "templates/line_list.h"
+#include "templates/markers.h"
 #include "templates/queued_save.h"
+
+#include <algorithm>
+#include <string_view>
 
 PatchRules PageRules(const PageOptions& options) {
     PatchRules rules;
@@ -18,35 +22,21 @@ PatchRules PageRules(const PageOptions& options) {
     return rules;
 }
 
-void SavePage(const QString& pagePath, const LineList& page, const PageOptions& options,
-              LineList& patched) {
-    // One pass with every rule gives what one pass per rule set gives: each rule is tried on
-    // the line as the rules before it left it, and no replacement begins with the marker of
-    // a rule that comes after it. Only the handful of replaced lines are made anew; the page
-    // is written around them, so it is neither copied nor shared (its buffer is reused by the
-    // next page).
-    std::vector<qsizetype> indices;
-    FindPatchedLines(page, PageRules(options), indices, patched);
-    page.SaveToFile(pagePath, indices, patched);
-}
-
 namespace {
 
-// True when no rule can replace a line the page makes itself: the empty lines, the picture
-// lines and the count line. Such a rule's marker would have to begin like one of them.
-bool RulesSpareMadeLines(const PatchRules& rules) {
-    for (const PatchRule& rule : rules) {
-        const QByteArrayView marker = rule.marker;
-        if (marker.isEmpty())
-            return false;
-        for (const QByteArrayView made : {PictureLineStart(), CountLineStart()}) {
-            const qsizetype common = qMin(marker.size(), made.size());
-            if (marker.first(common) == made.first(common))
-                return false;
-        }
-    }
-    return true;
+// No rule replaces a line the page makes itself (the empty lines, the picture lines, the count
+// line): no marker that PageRules uses begins like one of them. So the header and the footer
+// are patched on their own and the picture lines go to the file untouched as they are made.
+constexpr bool SparesMadeLines(QByteArrayView markerBytes) {
+    const std::string_view marker(markerBytes.data(), size_t(markerBytes.size()));
+    const auto beginsLike = [marker](std::string_view made) {
+        const size_t common = std::min(marker.size(), made.size());
+        return marker.substr(0, common) == made.substr(0, common);
+    };
+    return !marker.empty() && !beginsLike(kPictureLineStart) && !beginsLike(kCountLineStart);
 }
+static_assert(SparesMadeLines(Marker::ZoomStart) && SparesMadeLines(Marker::ZoomEnd) &&
+              SparesMadeLines(Marker::Title) && SparesMadeLines(Marker::IconLink));
 
 // Hands the lines the page adds to its own buffers to the save, a large piece at a time, as
 // they are made. Those buffers hold nothing else, and what is in them never moves: a full one
@@ -93,13 +83,10 @@ PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
                              const LineList& footer, const QStringList& entries,
                              const PageOptions& options, LineList& page, LineList& patched) {
     PageOutcome outcome;
+    // One pass with every rule gives what one pass per rule set gives: each rule is tried on
+    // the line as the rules before it left it, and no replacement begins with the marker of a
+    // rule that comes after it.
     const PatchRules rules = PageRules(options);
-    if (!RulesSpareMadeLines(rules)) {
-        outcome.imageCount =
-            AssemblePage(header, entries, options.withTitles, footer, page, &outcome.last);
-        SavePage(pagePath, page, options, patched);
-        return outcome;
-    }
     std::vector<qsizetype> headerLines;
     FindPatchedLines(header, rules, headerLines, patched);
     std::vector<qsizetype> footerLines;
