@@ -57,11 +57,10 @@ double Floor(const QString& folder, const QString& page) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenWithoutDisplay();
     QApplication application(argc, argv);
-    const int entries = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    const int pairs = argc > 2 ? QByteArray(argv[2]).toInt() : 15;
+    const int entries = bench::IntArg(argc, argv, 1, 100000);
+    const int pairs = bench::IntArg(argc, argv, 2, 15);
 
     QTemporaryDir program;
     for (const char* name : {"pixtoma3p.dat", "pixtoma3k.dat"})

@@ -28,11 +28,10 @@ QStringList Names(int count) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::OffscreenWithoutDisplay();
     QApplication application(argc, argv);
-    const int entries = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    const int pairs = argc > 2 ? QByteArray(argv[2]).toInt() : 31;
+    const int entries = bench::IntArg(argc, argv, 1, 100000);
+    const int pairs = bench::IntArg(argc, argv, 2, 31);
 
     QWidget window;
     window.setFixedSize(772, 626);

@@ -10,6 +10,7 @@
 //   - sort: SortNatural against that plain sort, on names in memory, for a mixed set and for
 //     one where every name shares a long prefix.
 
+#include "bench/paired_runs.h"
 #include "browse/folder_listing.h"
 #include "browse/natural_order.h"
 
@@ -140,8 +141,8 @@ void Compare(QTextStream& out, const QString& what, int rounds, const std::funct
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
-    const int rounds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 9;
+    const int count = bench::IntArg(argc, argv, 1, 100000);
+    const int rounds = bench::IntArg(argc, argv, 2, 9);
 
     const QStringList mixed = MixedNames(count);
     const QStringList prefixed = PrefixNames(count);

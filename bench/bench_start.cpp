@@ -140,8 +140,8 @@ int main(int argc, char* argv[]) {
         return Child(argc, argv, qstrcmp(argv[2], "program") == 0);
 
     QCoreApplication application(argc, argv);
-    const int entries = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    const int pairs = argc > 2 ? QByteArray(argv[2]).toInt() : 11;
+    const int entries = bench::IntArg(argc, argv, 1, 100000);
+    const int pairs = bench::IntArg(argc, argv, 2, 11);
 
     // A private runtime folder, so a Pixtoma already running does not hold the instance lock;
     // in memory, as the desktop's own runtime folder is, where the lock file costs no disk

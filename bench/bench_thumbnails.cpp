@@ -9,6 +9,7 @@
 //
 // Usage: bench_thumbnails [pictures] [pairs]   (default: 1000 3; 0 pairs: the second run only)
 
+#include "bench/paired_runs.h"
 #include "thumbnails/make_thumbnail.h"
 #include "thumbnails/thumbnail_files.h"
 #include "thumbnails/thumbnail_job.h"
@@ -157,8 +158,8 @@ void PrintRow(const char* what, const std::vector<double>& job, const std::vecto
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
-    const int pairs = argc > 2 ? QByteArray(argv[2]).toInt() : 3;
+    const int count = bench::IntArg(argc, argv, 1, 1000);
+    const int pairs = bench::IntArg(argc, argv, 2, 3);
 
     QTemporaryDir folder;
     std::printf("making %d pictures of 4000 x 3000 (%d distinct, hard-linked) ...\n", count,

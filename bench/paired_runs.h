@@ -4,12 +4,28 @@
 // alternating from pair to pair, so both see the same machine. The figure is the ratio of each
 // pair; a bare time means little on a shared machine.
 
+#include <QByteArray>
+#include <QtGlobal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace bench {
+
+// The whole number given as command-line argument `index`, or `fallback` when there is none.
+inline int IntArg(int argc, char* argv[], int index, int fallback) {
+    return argc > index ? std::atoi(argv[index]) : fallback;
+}
+
+// Benches that show a window run on the display in DISPLAY, and without one on Qt's offscreen
+// platform (a platform asked for explicitly is kept).
+inline void OffscreenWithoutDisplay() {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
 
 inline double NowMs() {
     using namespace std::chrono;
