@@ -134,7 +134,9 @@ function pagePictures(page) {
     images.map((image) => ({
       id: image.id,
       src: image.src,
-      name: decodeURIComponent(image.getAttribute('src')),
+      // The picture's own address: the page keeps it aside until the picture is asked for,
+      // and shows a thumbnail's address in its place once it is.
+      name: decodeURIComponent(image.getAttribute('data-oryginal') ?? image.getAttribute('src')),
       title: image.getAttribute('title'),
       naturalWidth: image.naturalWidth,
       naturalHeight: image.naturalHeight,
@@ -452,7 +454,9 @@ async function boxes(page) {
         const s = getComputedStyle(image);
         const edges = (a, b) => parseFloat(s[`padding${a}`]) + parseFloat(s[`padding${b}`]) + parseFloat(s[`border${a}Width`]) + parseFloat(s[`border${b}Width`]);
         return {
-          name: decodeURIComponent(image.getAttribute('src')),
+          // The picture's own address: the page keeps it aside until the picture is asked for,
+      // and shows a thumbnail's address in its place once it is.
+      name: decodeURIComponent(image.getAttribute('data-oryginal') ?? image.getAttribute('src')),
           left: r.left, right: r.right, top: r.top, bottom: r.bottom, width: r.width, height: r.height,
           contentWidth: r.width - edges('Left', 'Right'),
           contentHeight: r.height - edges('Top', 'Bottom'),
