@@ -13,13 +13,15 @@ QIcon PixtomaAppIcon() {
     static constexpr int sizes[] = {16, 24, 32, 48, 64, 96, 128};
     QIcon icon;
     for (const int size : sizes) {
-        // Read as PNG by name: a reader left to find the kind of a file asks every image
-        // plugin, loading each one, which at start-up costs more than the decoding.
-        QImageReader reader(QStringLiteral(":/icons/pixtoma-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
+        const QImage image = ReadPng(QStringLiteral(":/icons/pixtoma-%1.png").arg(size));
         if (!image.isNull())
             icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
+}
+
+QImage ReadPng(const QString& path) {
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }

@@ -1,5 +1,6 @@
 #include "platform/directory_list_box.h"
 
+#include "assets/app_icon.h"
 #include "browse/folder_listing.h"
 #include "browse/natural_order.h"
 #include "platform/file_list_box.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QStyle>
 #include <QTimer>
 
@@ -60,11 +62,34 @@ QStringList FolderChain(const QString& cleanPath) {
     return chain;
 }
 
+// The style's folder icon of `kind`. Where the desktop names no icon theme of its own (only
+// the fallback theme is set, as on a bare X server) the style would parse that theme's long
+// index, find no folder there and read its own folder pictures through every image plugin:
+// together most of the window's build. Those same pictures are read here directly.
+QIcon FolderIcon(const QWidget* widget, QStyle::StandardPixmap kind) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+    // (Elsewhere the style's folders are the system's own.)
+    if (QIcon::themeName() == QIcon::fallbackThemeName()) {
+        const QString name = kind == QStyle::SP_DirOpenIcon ? u"diropen"_s : u"dirclosed"_s;
+        QIcon icon;
+        for (const int size : {16, 32}) {
+            const QImage image =
+                ReadPng(u":/qt-project.org/styles/commonstyle/images/%1-%2.png"_s.arg(name).arg(size));
+            if (!image.isNull())
+                icon.addPixmap(QPixmap::fromImage(image));
+        }
+        if (!icon.isNull())
+            return icon;
+    }
+#endif
+    return widget->style()->standardIcon(kind, nullptr, widget);
+}
+
 } // namespace
 
 TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListWidget(parent), m_openIcon(style()->standardIcon(QStyle::SP_DirOpenIcon, nullptr, this)),
-      m_closedIcon(style()->standardIcon(QStyle::SP_DirClosedIcon, nullptr, this)) {
+    : QListWidget(parent), m_openIcon(FolderIcon(this, QStyle::SP_DirOpenIcon)),
+      m_closedIcon(FolderIcon(this, QStyle::SP_DirClosedIcon)) {
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -4,7 +4,9 @@
 #include "platform/directory_list_box.h"
 #include "templates/error.h"
 
+#include <QAbstractItemView>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QStorageInfo>
 
@@ -105,8 +107,31 @@ void TDriveComboBox::SetDirList(TDirectoryListBox* dirList) {
     ShowVolumeOf(m_dirList->Directory());
 }
 
+void TDriveComboBox::changeEvent(QEvent* event) {
+    // The combo box answers a new font by building its drop-down list (a window of its own
+    // with a list view) to hand the font on, a good part of the main window's build when the
+    // font is set at start. Until the list is built, the box alone takes the font; the list
+    // takes it when it is first opened.
+    if (event->type() == QEvent::FontChange && !m_listBuilt) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
+void TDriveComboBox::showPopup() {
+    if (!m_listBuilt) {
+        m_listBuilt = true;
+        // What the combo box does on a new font, now that the list is wanted.
+        view()->window()->setFont(font());
+        view()->doItemsLayout();
+    }
+    QComboBox::showPopup();
+}
+
 void TDriveComboBox::FillVolumes() {
-    clear();
+    if (count() > 0) // clearing resets the model, even an empty one
+        clear();
     for (const Volume& volume : ListVolumes())
         addItem(volume.text, volume.root);
 }

@@ -17,6 +17,11 @@ public:
 
     void SetDirList(TDirectoryListBox* dirList);
 
+    void showPopup() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void FillVolumes();
     void ShowVolumeOf(const QString& directory);
@@ -24,4 +29,6 @@ private:
     int IndexOfVolume(const QString& path) const;
 
     QPointer<TDirectoryListBox> m_dirList;
+    // Whether the drop-down list has been built (it is built the first time it opens).
+    bool m_listBuilt = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/toggle_switch.h"
 #include "templates/error.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStorageInfo>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void directoryListReadsHugeStartFolderWhileTheWindowIsBuilt();
 
     void driveBoxFollowsFolderAndMovesToChosenVolume();
+    void driveBoxListOpensInTheBoxFont();
 
     void fileListShowsFilesInNaturalOrderWithoutSelection();
     void fileListClickOnMouseSelection();
@@ -460,6 +463,16 @@ void TestPlatformControls::directoryListShowsChainThenVisibleSubfolders() {
     QCOMPARE(levels, expectedLevels);
     QCOMPARE(folders.currentRow(), int(chain.size()) - 1);
     QCOMPARE(folders.visualItemRect(folders.item(0)).height(), ListRowDelegate::RowHeight);
+
+    // Open folders down the chain, closed ones below it, as the style draws them.
+    const auto look = [](const QIcon& icon) {
+        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage open = look(folders.style()->standardIcon(QStyle::SP_DirOpenIcon));
+    const QImage closed = look(folders.style()->standardIcon(QStyle::SP_DirClosedIcon));
+    QVERIFY(open != closed);
+    for (int row = 0; row < folders.count(); ++row)
+        QCOMPARE(look(folders.item(row)->icon()), row < chain.size() ? open : closed);
 }
 
 void TestPlatformControls::directoryListRejectsWhatIsNoFolder_data() {
@@ -787,6 +800,30 @@ void TestPlatformControls::driveBoxFollowsFolderAndMovesToChosenVolume() {
     folders.SetDirectory(Native(m_root));
     QCOMPARE(drives.currentData().toString(), QStorageInfo(m_root).rootPath());
     QCOMPARE(change.count(), 2);
+}
+
+void TestPlatformControls::driveBoxListOpensInTheBoxFont() {
+    QVERIFY(ShowHost());
+    TDriveComboBox drives(m_host.get());
+    drives.show();
+    QFont font = drives.font();
+    for (const int size : {13, 17}) { // the last font set before it opens counts
+        font.setPixelSize(size);
+        drives.setFont(font);
+    }
+    drives.showPopup();
+    QVERIFY(drives.view()->isVisible());
+    QCOMPARE(drives.view()->font().pixelSize(), 17);
+    QCOMPARE(drives.view()->model()->rowCount(), drives.count());
+    drives.hidePopup();
+
+    // Once built, the list follows every new font.
+    font.setPixelSize(21);
+    drives.setFont(font);
+    QCOMPARE(drives.view()->font().pixelSize(), 21);
+    drives.showPopup();
+    QCOMPARE(drives.view()->font().pixelSize(), 21);
+    drives.hidePopup();
 }
 
 // ---- TFileListBox ---------------------------------------------------------------------------
