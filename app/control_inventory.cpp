@@ -4,7 +4,7 @@
 
 #include "app/main_window.h"
 
-#include "assets/app_icon.h"
+#include "assets/pictures.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/directory_list_box.h"
@@ -36,7 +36,7 @@ QFont WindowFont(int pixelSize, bool bold = false) {
 }
 
 QImage PlaceholderPicture() {
-    return ReadPng(QStringLiteral(":/placeholder.png"));
+    return EmbeddedPicture(u"placeholder");
 }
 
 } // namespace

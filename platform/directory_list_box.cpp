@@ -1,6 +1,6 @@
 #include "platform/directory_list_box.h"
 
-#include "assets/app_icon.h"
+#include "assets/pictures.h"
 #include "browse/folder_listing.h"
 #include "browse/natural_order.h"
 #include "platform/file_list_box.h"

@@ -1,4 +1,5 @@
 #include "assets/app_icon.h"
+#include "assets/pictures.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/drive_combo_box.h"
@@ -72,8 +73,8 @@ private Q_SLOTS:
         QCOMPARE(w.minimumSize(), w.maximumSize());
     }
 
-    // Every size the window is handed decodes from the program's own resources, from the title
-    // bar's 16 px up; none is larger than a window shows, as each one costs start-up time.
+    // Every size the window is handed is compiled into the program, from the title bar's 16 px
+    // up; none is larger than a window shows, as each one costs start-up time.
     void appIconHoldsTheSizesAWindowShows() {
         const QIcon icon = PixtomaAppIcon();
         const QList<QSize> sizes = icon.availableSizes();
@@ -83,6 +84,30 @@ private Q_SLOTS:
             QCOMPARE(icon.pixmap(size).size(), size);
             QVERIFY2(size.width() <= 128, qPrintable(QString::number(size.width())));
         }
+    }
+
+    // The pixels compiled in are those of the picture files, row by row, colours and
+    // transparency alike; a name not compiled in gives none.
+    void embeddedPicturesAreThePictureFiles() {
+        const QString assets = QStringLiteral(PIXTOMA_ASSETS_DIR);
+        QStringList names = {u"placeholder"_s};
+        for (const int size : {16, 24, 32, 48, 64, 96, 128})
+            names.append(u"pixtoma-%1"_s.arg(size));
+        for (const QString& name : names) {
+            const QString file = name == u"placeholder"_s
+                                     ? assets + u"/placeholder.png"_s
+                                     : assets + u"/icons/"_s + name + u".png"_s;
+            const QImage expected = QImage(file).convertToFormat(QImage::Format_ARGB32);
+            QVERIFY2(!expected.isNull(), qPrintable(file));
+            QCOMPARE(EmbeddedPicture(name), expected);
+        }
+        QVERIFY(EmbeddedPicture(u"pixtoma-256").isNull());
+
+        // The shared pixels stay as they are when a copy is painted on.
+        QImage copy = EmbeddedPicture(u"pixtoma-16");
+        const QRgb before = copy.pixel(0, 0);
+        copy.setPixel(0, 0, qRgba(1, 2, 3, 4) == before ? qRgba(5, 6, 7, 8) : qRgba(1, 2, 3, 4));
+        QCOMPARE(EmbeddedPicture(u"pixtoma-16").pixel(0, 0), before);
     }
 
     void controlsStartWithTheirTextsAndStates() {
