@@ -5,6 +5,7 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -64,9 +65,10 @@ int TieBreak(QStringView a, QStringView b) {
     return (units > 0) - (units < 0);
 }
 
-// Appends the collation's sort key of `name` to `keys` (the bytes, without ICU's closing zero)
-// and returns its length.
-qsizetype AppendSortKey(UCollator* collator, QStringView name, std::vector<uint8_t>& keys) {
+// Appends the collation's sort key of `name` to `keys` as two length bytes (big-endian) and
+// the key's bytes without ICU's closing zero. False, with nothing appended, for a key of
+// 65536 bytes or more, which no file name comes near.
+bool AppendSortKey(UCollator* collator, QStringView name, std::vector<uint8_t>& keys) {
     // Most keys fit in the stack buffer; a longer one is asked for again at its real size.
     uint8_t buffer[512];
     int32_t needed = ucol_getSortKey(collator, Units(name), Length(name), buffer, sizeof buffer);
@@ -79,9 +81,13 @@ qsizetype AppendSortKey(UCollator* collator, QStringView name, std::vector<uint8
     }
     // The key ends with one zero byte that no key holds anywhere else; leaving it out makes a
     // key that is a prefix of another compare lower, as it should.
-    const qsizetype length = needed > 0 ? needed - 1 : 0;
+    const int32_t length = needed > 0 ? needed - 1 : 0;
+    if (length > 0xFFFF)
+        return false;
+    keys.push_back(uint8_t(length >> 8));
+    keys.push_back(uint8_t(length & 0xFF));
     keys.insert(keys.end(), key, key + length);
-    return length;
+    return true;
 }
 
 // From this many names on, two threads make the sort keys.
@@ -124,11 +130,23 @@ qsizetype SharedPrefixLength(const QStringList& names) {
     return length;
 }
 
+// Sixteen bytes, so a hundred thousand of them touch as little fresh memory as they can.
 struct SortEntry {
-    quint64 chunk; // eight key bytes from the depth being sorted, big-endian, zero-padded
-    qsizetype offset;
-    qsizetype length;
-    qsizetype index;
+    quint64 chunk;  // eight key bytes from the depth being sorted, big-endian, zero-padded
+    quint32 offset; // of the key's length bytes in its buffer
+    quint32 index;  // the name's place in the list; names from `half` on have their keys in
+                    // the second buffer
+};
+
+// The sort keys of a list's names, in two buffers (the halves made on two threads).
+struct SortKeys {
+    const uint8_t* first;
+    const uint8_t* second;
+    quint32 half;
+
+    const uint8_t* Of(const SortEntry& entry) const {
+        return (entry.index < half ? first : second) + entry.offset;
+    }
 };
 
 // Sorts the entries by their keys, eight bytes at a time: all entries by their first eight
@@ -139,7 +157,7 @@ struct SortEntry {
 // more passes instead of a walk through both keys in every comparison. Keys hold no zero byte,
 // so the zero padding puts a key before every longer key it begins, and only keys that have
 // ended give eight zero bytes.
-void SortByKeys(std::vector<SortEntry>& entries, const uint8_t* keys, const QStringList& names) {
+void SortByKeys(std::vector<SortEntry>& entries, const SortKeys& keys, const QStringList& names) {
     struct Range {
         size_t begin;
         size_t end;
@@ -152,9 +170,12 @@ void SortByKeys(std::vector<SortEntry>& entries, const uint8_t* keys, const QStr
         const auto first = entries.begin() + qsizetype(range.begin);
         const auto last = entries.begin() + qsizetype(range.end);
         for (auto it = first; it != last; ++it) {
+            const uint8_t* const stored = keys.Of(*it);
+            const qsizetype length = (qsizetype(stored[0]) << 8) | stored[1];
+            const uint8_t* const key = stored + 2;
             quint64 chunk = 0;
             for (qsizetype k = range.depth; k < range.depth + 8; ++k)
-                chunk = (chunk << 8) | (k < it->length ? keys[it->offset + k] : 0u);
+                chunk = (chunk << 8) | (k < length ? key[k] : 0u);
             it->chunk = chunk;
         }
         std::sort(first, last,
@@ -174,6 +195,29 @@ void SortByKeys(std::vector<SortEntry>& entries, const uint8_t* keys, const QStr
                                    range.depth + 8});
             }
             run = end;
+        }
+    }
+}
+
+// Moves every name to its place, entries[k].index being the name that goes to place k: along
+// the cycles of that arrangement, within the list itself, so no second list of a hundred
+// thousand names is made and filled.
+void PutInPlace(QStringList& names, std::vector<SortEntry>& entries) {
+    QString* const slots = names.data();
+    for (size_t start = 0; start < entries.size(); ++start) {
+        if (entries[start].index == start)
+            continue;
+        QString held = std::move(slots[start]);
+        size_t at = start;
+        for (;;) {
+            const size_t from = entries[at].index;
+            entries[at].index = quint32(at); // done
+            if (from == start) {
+                slots[at] = std::move(held);
+                break;
+            }
+            slots[at] = std::move(slots[from]);
+            at = from;
         }
     }
 }
@@ -198,26 +242,36 @@ void SortNatural(QStringList& names) {
     if (names.size() < 2)
         return;
     UCollator* const collator = PolishCollator(Strength::LettersOnly);
-    if (!collator || !PolishCollator()) {
+    const auto sortByComparing = [&names] {
         std::sort(names.begin(), names.end(),
-                  [](const QString& x, const QString& y) { return TieBreak(x, y) < 0; });
+                  [](const QString& x, const QString& y) { return NaturalCompare(x, y) < 0; });
+    };
+    if (!collator || !PolishCollator()) {
+        sortByComparing(); // without ICU, by code units
         return;
     }
-    // Every name's sort key is made once, all in one buffer, and the sort compares keys,
-    // not names. The key of what follows the shared beginning orders the names as the key of
-    // the whole name would, for a fraction of the work.
+    if (names.size() > qsizetype(std::numeric_limits<quint32>::max())) {
+        sortByComparing();
+        return;
+    }
+    // Every name's sort key is made once, and the sort compares keys, not names. The key of
+    // what follows the shared beginning orders the names as the key of the whole name would,
+    // for a fraction of the work.
     const QStringList& source = names;
     const qsizetype shared = SharedPrefixLength(source);
     std::vector<SortEntry> entries(size_t(source.size()));
+    // False when a key does not fit an entry.
     const auto makeKeys = [&](UCollator* keyCollator, qsizetype begin, qsizetype end,
                               std::vector<uint8_t>& keys) {
         keys.reserve(size_t(end - begin) * 64);
         for (qsizetype i = begin; i < end; ++i) {
-            const qsizetype offset = qsizetype(keys.size());
-            const qsizetype length =
-                AppendSortKey(keyCollator, QStringView(source[i]).sliced(shared), keys);
-            entries[size_t(i)] = {0, offset, length, i};
+            const size_t offset = keys.size();
+            if (offset > std::numeric_limits<quint32>::max() ||
+                !AppendSortKey(keyCollator, QStringView(source[i]).sliced(shared), keys))
+                return false;
+            entries[size_t(i)] = {0, quint32(offset), quint32(i)};
         }
+        return true;
     };
     // Making the keys is most of the work; a large folder shares it with a second thread,
     // which uses a collator of its own.
@@ -225,31 +279,27 @@ void SortNatural(QStringList& names) {
     const qsizetype half = source.size() >= kParallelKeysFrom ? source.size() / 2 : source.size();
     std::vector<uint8_t> secondKeys;
     bool secondMade = false;
+    bool secondFits = true;
     std::thread second;
     if (half < source.size()) {
         second = std::thread([&] {
             if (UCollator* own = PolishCollator(Strength::LettersOnly)) {
-                makeKeys(own, half, source.size(), secondKeys);
+                secondFits = makeKeys(own, half, source.size(), secondKeys);
                 secondMade = true;
             }
         });
     }
-    makeKeys(collator, 0, half, keys);
+    bool fits = makeKeys(collator, 0, half, keys);
     if (second.joinable()) {
         second.join();
         if (!secondMade) // the thread had no collator: its keys are made here
-            makeKeys(collator, half, source.size(), secondKeys);
-        const qsizetype shift = qsizetype(keys.size());
-        keys.insert(keys.end(), secondKeys.begin(), secondKeys.end());
-        for (size_t i = size_t(half); i < entries.size(); ++i)
-            entries[i].offset += shift;
+            secondFits = makeKeys(collator, half, source.size(), secondKeys);
+        fits = fits && secondFits;
     }
-    SortByKeys(entries, keys.data(), source);
-    // The names move to their places: no count of a shared text is touched.
-    QString* const unsorted = names.data();
-    QStringList sorted;
-    sorted.reserve(names.size());
-    for (const SortEntry& entry : entries)
-        sorted.append(std::move(unsorted[entry.index]));
-    names = std::move(sorted);
+    if (!fits) {
+        sortByComparing();
+        return;
+    }
+    SortByKeys(entries, {keys.data(), secondKeys.data(), quint32(half)}, source);
+    PutInPlace(names, entries);
 }
