@@ -24,11 +24,12 @@ namespace {
 // The window's face is Tahoma; where the machine has no Tahoma the system's sans-serif face
 // stands in. Sizes are in pixels, as the layout was drawn for them.
 QFont WindowFont(int pixelSize, bool bold = false) {
+    // Asked once: each question goes through the font configuration's substitutions.
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
+                                      ? QStringLiteral("Tahoma")
+                                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     QFont font;
-    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
-        font.setFamily(QStringLiteral("Tahoma"));
-    else
-        font.setFamily(QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    font.setFamily(family);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);

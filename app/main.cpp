@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/start_path.h"
 #include "assets/app_icon.h"
+#include "browse/natural_order.h"
 #include "platform/system_services_qt.h"
 
 #include <QApplication>
@@ -17,6 +18,9 @@ int main(int argc, char* argv[]) {
     if (IsCommandLineRun(argc, argv))
         return RunCommandLine(argc, argv);
     try {
+        // The window sorts names as soon as it is built (the drive box's volumes, the start
+        // folder's entries); their rules load meanwhile.
+        const NaturalOrderWarmUp warmUp;
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Pixtoma"));
         QApplication::setWindowIcon(PixtomaAppIcon());

@@ -14,6 +14,7 @@
 #include "assets/app_icon.h"
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
+#include "browse/natural_order.h"
 #include "platform/system_services_qt.h"
 
 #include <QAbstractEventDispatcher>
@@ -68,6 +69,9 @@ void ShowAndReport(QWidget& window) {
 }
 
 int Child(int argc, char* argv[], bool program) {
+    std::optional<NaturalOrderWarmUp> warmUp;
+    if (program)
+        warmUp.emplace();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixtoma"));
     if (program) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -302,4 +303,20 @@ void SortNatural(QStringList& names) {
     }
     SortByKeys(entries, {keys.data(), secondKeys.data(), quint32(half)}, source);
     PutInPlace(names, entries);
+}
+
+NaturalOrderWarmUp::NaturalOrderWarmUp() {
+    try {
+        m_thread = std::thread([] {
+            PolishCollator(Strength::LettersOnly);
+            PolishCollator();
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had: the rules load at the first comparison, as they would anyway.
+    }
+}
+
+NaturalOrderWarmUp::~NaturalOrderWarmUp() {
+    if (m_thread.joinable())
+        m_thread.join();
 }

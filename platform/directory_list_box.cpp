@@ -87,19 +87,22 @@ QIcon FolderIcon(const QWidget* widget, QStyle::StandardPixmap kind) {
 
 } // namespace
 
-TDirectoryListBox::TDirectoryListBox(QWidget* parent)
-    : QListWidget(parent), m_openIcon(FolderIcon(this, QStyle::SP_DirOpenIcon)),
-      m_closedIcon(FolderIcon(this, QStyle::SP_DirClosedIcon)) {
+TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
+    const QString start = QDir::cleanPath(QDir::currentPath());
+    m_directory = QDir::toNativeSeparators(start);
+    // A folder's size on disk grows with its entries (where the system reports none, it is
+    // read here and now). A large one's reading starts before anything else here, so it runs
+    // beside as much of the window's build as it can.
+    const bool readLater = QFileInfo(start).size() >= kReadLaterFrom;
+    if (readLater)
+        m_startListing = std::make_shared<BackgroundListing>(start);
+    m_openIcon = FolderIcon(this, QStyle::SP_DirOpenIcon);
+    m_closedIcon = FolderIcon(this, QStyle::SP_DirClosedIcon);
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    const QString start = QDir::cleanPath(QDir::currentPath());
-    m_directory = QDir::toNativeSeparators(start);
-    // A folder's size on disk grows with its entries (where the system reports none, it is
-    // read here and now).
-    if (QFileInfo(start).size() >= kReadLaterFrom) {
-        m_startListing = std::make_shared<BackgroundListing>(start);
+    if (readLater) {
         Fill({});
         return;
     }

@@ -68,6 +68,6 @@ private:
     std::shared_ptr<BackgroundListing> m_startListing;
     bool m_startListingQueued = false;
     // Made once: the style builds them anew on every call.
-    const QIcon m_openIcon;
-    const QIcon m_closedIcon;
+    QIcon m_openIcon;
+    QIcon m_closedIcon;
 };

@@ -142,6 +142,8 @@ void TestNaturalOrder::sortGivesOneOrderWhateverTheInput() {
     // must agree with NaturalCompare and must not depend on the order they came in.
     QFETCH(QString, beginning);
     QFETCH(int, rounds);
+    // The rules loading on another thread meanwhile change nothing.
+    const NaturalOrderWarmUp warmUp;
     QStringList names;
     std::mt19937 random(20240601);
     const QString stems[] = {QString(),
