@@ -70,16 +70,12 @@ QIcon FolderIcon(const QWidget* widget, QStyle::StandardPixmap kind) {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
     // (Elsewhere the style's folders are the system's own.)
     if (QIcon::themeName() == QIcon::fallbackThemeName()) {
-        const QString name = kind == QStyle::SP_DirOpenIcon ? u"diropen"_s : u"dirclosed"_s;
-        QIcon icon;
-        for (const int size : {16, 32}) {
-            const QImage image =
-                ReadPng(u":/qt-project.org/styles/commonstyle/images/%1-%2.png"_s.arg(name).arg(size));
-            if (!image.isNull())
-                icon.addPixmap(QPixmap::fromImage(image));
-        }
-        if (!icon.isNull())
-            return icon;
+        // The style's own folder pictures come in 16 px alone; the rows are drawn for them.
+        const QImage image = ReadPng(kind == QStyle::SP_DirOpenIcon
+                                         ? u":/qt-project.org/styles/commonstyle/images/diropen-16.png"_s
+                                         : u":/qt-project.org/styles/commonstyle/images/dirclosed-16.png"_s);
+        if (!image.isNull())
+            return QIcon(QPixmap::fromImage(image));
     }
 #endif
     return widget->style()->standardIcon(kind, nullptr, widget);

@@ -464,9 +464,10 @@ void TestPlatformControls::directoryListShowsChainThenVisibleSubfolders() {
     QCOMPARE(folders.currentRow(), int(chain.size()) - 1);
     QCOMPARE(folders.visualItemRect(folders.item(0)).height(), ListRowDelegate::RowHeight);
 
-    // Open folders down the chain, closed ones below it, as the style draws them.
+    // Open folders down the chain, closed ones below it, as the style draws them, and at the
+    // style's sizes (asked for more room than a row has, an icon gives its largest picture).
     const auto look = [](const QIcon& icon) {
-        return icon.pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+        return icon.pixmap(64, 64).toImage().convertToFormat(QImage::Format_ARGB32);
     };
     const QImage open = look(folders.style()->standardIcon(QStyle::SP_DirOpenIcon));
     const QImage closed = look(folders.style()->standardIcon(QStyle::SP_DirClosedIcon));
