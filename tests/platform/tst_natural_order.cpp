@@ -31,6 +31,7 @@ private Q_SLOTS:
     void sortIsTheSameInEveryLocale();
     void sortGivesOneOrderWhateverTheInput_data();
     void sortGivesOneOrderWhateverTheInput();
+    void sortTakesTextsOfAnyLength();
 
     void listsFilesOnly();
     void listsSubfoldersOnly();
@@ -182,6 +183,17 @@ void TestNaturalOrder::sortGivesOneOrderWhateverTheInput() {
         SortNatural(again);
         QCOMPARE(again, first);
     }
+}
+
+void TestNaturalOrder::sortTakesTextsOfAnyLength() {
+    // Texts far longer than any file name, whose sort keys outgrow what the quick path keeps.
+    const QString longText(70000, u'k');
+    QStringList names = {u"b"_s + longText, u"a"_s + longText + u"2"_s, u"c"_s,
+                         u"a"_s + longText + u"10"_s, u"A"_s + longText + u"2"_s};
+    SortNatural(names);
+    const QStringList expected = {u"A"_s + longText + u"2"_s, u"a"_s + longText + u"2"_s,
+                                  u"a"_s + longText + u"10"_s, u"b"_s + longText, u"c"_s};
+    QCOMPARE(names, expected);
 }
 
 void TestNaturalOrder::listsFilesOnly() {
