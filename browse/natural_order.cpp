@@ -247,11 +247,10 @@ void SortNatural(QStringList& names) {
         std::sort(names.begin(), names.end(),
                   [](const QString& x, const QString& y) { return NaturalCompare(x, y) < 0; });
     };
-    if (!collator || !PolishCollator()) {
-        sortByComparing(); // without ICU, by code units
-        return;
-    }
-    if (names.size() > qsizetype(std::numeric_limits<quint32>::max())) {
+    // Without ICU names compare by their code units; a list too long for an entry's index
+    // is sorted by comparing too.
+    if (!collator || !PolishCollator() ||
+        names.size() > qsizetype(std::numeric_limits<quint32>::max())) {
         sortByComparing();
         return;
     }
@@ -279,25 +278,19 @@ void SortNatural(QStringList& names) {
     std::vector<uint8_t> keys;
     const qsizetype half = source.size() >= kParallelKeysFrom ? source.size() / 2 : source.size();
     std::vector<uint8_t> secondKeys;
-    bool secondMade = false;
     bool secondFits = true;
     std::thread second;
     if (half < source.size()) {
         second = std::thread([&] {
-            if (UCollator* own = PolishCollator(Strength::LettersOnly)) {
-                secondFits = makeKeys(own, half, source.size(), secondKeys);
-                secondMade = true;
-            }
+            // A thread without a collator of its own leaves the sort to the comparisons.
+            UCollator* const own = PolishCollator(Strength::LettersOnly);
+            secondFits = own && makeKeys(own, half, source.size(), secondKeys);
         });
     }
-    bool fits = makeKeys(collator, 0, half, keys);
-    if (second.joinable()) {
+    const bool fits = makeKeys(collator, 0, half, keys);
+    if (second.joinable())
         second.join();
-        if (!secondMade) // the thread had no collator: its keys are made here
-            secondFits = makeKeys(collator, half, source.size(), secondKeys);
-        fits = fits && secondFits;
-    }
-    if (!fits) {
+    if (!fits || !secondFits) {
         sortByComparing();
         return;
     }

@@ -3,6 +3,7 @@
 #include "assets/pictures.h"
 #include "browse/folder_listing.h"
 #include "browse/natural_order.h"
+#include "platform/after_paint.h"
 #include "platform/file_list_box.h"
 #include "platform/list_row_delegate.h"
 #include "templates/error.h"
@@ -13,7 +14,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QStyle>
-#include <QTimer>
 
 #include <utility>
 
@@ -123,14 +123,8 @@ void TDirectoryListBox::FinishStartListing() {
 
 void TDirectoryListBox::paintEvent(QPaintEvent* event) {
     QListWidget::paintEvent(event);
-    if (m_startListing && !m_startListingQueued) {
-        // Once the event loop has had its turn, so the frame with the window goes out first.
-        m_startListingQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_startListingQueued = false;
-            FinishStartListing();
-        });
-    }
+    if (m_startListing)
+        FinishAfterPaint(this, m_startListingQueued, [this] { FinishStartListing(); });
 }
 
 void TDirectoryListBox::SetDirectory(const QString& path) {

@@ -2,12 +2,12 @@
 
 #include "browse/folder_listing.h"
 #include "browse/natural_order.h"
+#include "platform/after_paint.h"
 #include "platform/list_row_delegate.h"
 
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStringListModel>
-#include <QTimer>
 
 #include <utility>
 
@@ -80,14 +80,8 @@ void TFileListBox::FinishPendingFill() {
 
 void TFileListBox::paintEvent(QPaintEvent* event) {
     QListView::paintEvent(event);
-    if (m_hasPending && !m_pendingQueued) {
-        // Once the event loop has had its turn, so the frame with the window goes out first.
-        m_pendingQueued = true;
-        QTimer::singleShot(0, this, [this] {
-            m_pendingQueued = false;
-            FinishPendingFill();
-        });
-    }
+    if (m_hasPending)
+        FinishAfterPaint(this, m_pendingQueued, [this] { FinishPendingFill(); });
 }
 
 const QStringList& TFileListBox::Items() const {
