@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/name_list.h"
+
 #include <QStringList>
 #include <QStringView>
 
@@ -18,6 +20,7 @@ int NaturalCompare(QStringView a, QStringView b);
 
 // Sorts in the order of NaturalCompare.
 void SortNatural(QStringList& names);
+void SortNatural(NameList& names);
 
 // Loads the order's Polish rules on a thread of its own, for a program that is about to
 // compare names: opening them the first time takes a millisecond or two, later openings

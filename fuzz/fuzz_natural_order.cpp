@@ -1,6 +1,6 @@
 // The natural order, through its public contract only: it is a strict weak order
 // (irreflexive, asymmetric, transitive, and incomparability transitive), so every sort of
-// the same names agrees.
+// the same names agrees; and the sort, which orders by sort keys, agrees with it.
 
 #include "browse/natural_order.h"
 #include "fuzz_check.h"
@@ -8,6 +8,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <iterator>
 
 namespace {
 
@@ -40,5 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
             }
         }
     }
+    QStringList sorted(std::begin(names), std::end(names));
+    SortNatural(sorted);
+    for (qsizetype i = 1; i < sorted.size(); ++i)
+        FUZZ_CHECK(!Less(sorted[i], sorted[i - 1]));
     return 0;
 }

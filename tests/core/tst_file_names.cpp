@@ -1,4 +1,5 @@
 #include "browse/file_names.h"
+#include "browse/name_list.h"
 
 #include <QtTest>
 
@@ -45,6 +46,50 @@ private Q_SLOTS:
             QCOMPARE(*decoded, name);
             QCOMPARE(decoded->toUtf8(), bytes);
         }
+    }
+
+    // The names of a folder in one block: every name reads back as it went in, whichever way
+    // it was added and however often the block grew, and a copy that changes leaves the list
+    // it was copied from alone.
+    void nameListGivesBackWhatWasAdded() {
+        const QStringList names = {u"IMG_2.jpg"_s, QString(), u"Źdźbło.png"_s, u"\uFEFFa.png"_s,
+                                   u"\U0001F600.png"_s, u" b.png "_s};
+        NameList list;
+        for (const QString& name : names)
+            list.Append(name);
+        list.AppendLatin1("caf\xE9.png");
+        QCOMPARE(list.size(), names.size() + 1);
+        QCOMPARE(list.ToStringList(), names + QStringList{u"café.png"_s});
+        QCOMPARE(list.indexOf(u"Źdźbło.png"), 2);
+        QCOMPARE(list.indexOf(u""), 1);
+        QCOMPARE(list.indexOf(u"zdzblo.png"), -1);
+        QCOMPARE(list.last(), u"café.png");
+        QCOMPARE(NameList(names).ToStringList(), names);
+        QVERIFY(NameList(names) == NameList(names));
+        QVERIFY(NameList(names) != list);
+
+        NameList copy = list;
+        copy.Append(u"late.jpg");
+        QCOMPARE(list.size(), names.size() + 1);
+        QCOMPARE(copy.last(), u"late.jpg");
+        QCOMPARE(copy.at(2), u"Źdźbło.png");
+
+        // Enough names that the block moves several times as it grows.
+        NameList many;
+        QStringList expected;
+        for (int i = 0; i < 50000; ++i) {
+            expected.append(u"scan %1 ż.png"_s.arg(i));
+            if (i % 2)
+                many.Append(expected.last());
+            else
+                many.AppendLatin1(QByteArray("scan ") + QByteArray::number(i) + " \xBF.png");
+        }
+        for (int i = 0; i < 50000; i += 2)
+            expected[i] = u"scan %1 ¿.png"_s.arg(i);
+        QStringList seen;
+        for (const QStringView name : many)
+            seen.append(name.toString());
+        QCOMPARE(seen, expected);
     }
 };
 

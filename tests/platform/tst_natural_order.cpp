@@ -32,6 +32,7 @@ private Q_SLOTS:
     void sortGivesOneOrderWhateverTheInput_data();
     void sortGivesOneOrderWhateverTheInput();
     void sortTakesTextsOfAnyLength();
+    void sortOfPlainAsciiNamesAgreesWithCompare();
 
     void listsFilesOnly();
     void listsSubfoldersOnly();
@@ -183,6 +184,13 @@ void TestNaturalOrder::sortGivesOneOrderWhateverTheInput() {
         SortNatural(again);
         QCOMPARE(again, first);
     }
+    // A folder's names as the file list holds them sort the same, and sorting a copy leaves
+    // the list it shares its names with as it was.
+    const NameList unsorted(names);
+    NameList block = unsorted;
+    SortNatural(block);
+    QCOMPARE(block.ToStringList(), first);
+    QCOMPARE(unsorted.ToStringList(), names);
 }
 
 void TestNaturalOrder::sortTakesTextsOfAnyLength() {
@@ -194,6 +202,73 @@ void TestNaturalOrder::sortTakesTextsOfAnyLength() {
     const QStringList expected = {u"A"_s + longText + u"2"_s, u"a"_s + longText + u"2"_s,
                                   u"a"_s + longText + u"10"_s, u"b"_s + longText, u"c"_s};
     QCOMPARE(names, expected);
+}
+
+void TestNaturalOrder::sortOfPlainAsciiNamesAgreesWithCompare() {
+    // Names of plain ASCII have their keys spelled without ICU: every printable character,
+    // either case, spaces and punctuation among digits, numbers with leading zeros, zero
+    // itself, and numbers up to and beyond the longest the rules weigh as one.
+    std::mt19937 random(20261216);
+    const auto printable = [&random] { return QChar(char16_t(0x20 + random() % 95)); };
+    const auto number = [&random](qsizetype digits) {
+        QString text;
+        for (qsizetype i = 0; i < digits; ++i)
+            text += QChar(char16_t(u'0' + random() % 10));
+        return text;
+    };
+    const auto makeNames = [&](int count, qsizetype longestNumber) {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            QString name;
+            const int parts = 1 + int(random() % 4);
+            for (int part = 0; part < parts; ++part) {
+                switch (random() % 4) {
+                case 0:
+                    name += printable();
+                    break;
+                case 1:
+                    name += number(1 + qsizetype(random() % 3));
+                    break;
+                case 2:
+                    name += QString(int(random() % 3), u'0') + number(qsizetype(random() % 2));
+                    break;
+                default:
+                    name += QChar(char16_t(random() % 2 ? u'a' + random() % 3 : u'A' + random() % 3));
+                }
+            }
+            if (random() % 50 == 0)
+                name += number(1 + qsizetype(random() % qMax<qsizetype>(1, longestNumber)));
+            names.append(name);
+        }
+        names.removeDuplicates();
+        return names;
+    };
+    const struct {
+        const char* what;
+        int count;
+        qsizetype longestNumber;
+    } rows[] = {
+        {"a small folder", 3000, 20},
+        {"a folder large enough for two threads", 30000, 20},
+        {"numbers as long as the rules weigh as one", 3000, 254},
+        {"numbers longer than that", 3000, 300},
+    };
+    for (const auto& row : rows) {
+        QStringList names = makeNames(row.count, row.longestNumber);
+        SortNatural(names);
+        for (qsizetype i = 1; i < names.size(); ++i) {
+            if (NaturalCompare(names[i - 1], names[i]) >= 0)
+                QFAIL(qPrintable(u"%1: out of order: \"%2\" before \"%3\""_s.arg(
+                    QString::fromLatin1(row.what), names[i - 1], names[i])));
+        }
+        QStringList again = names;
+        std::shuffle(again.begin(), again.end(), random);
+        NameList block(again);
+        SortNatural(again);
+        QCOMPARE(again, names);
+        SortNatural(block);
+        QCOMPARE(block.ToStringList(), names);
+    }
 }
 
 void TestNaturalOrder::listsFilesOnly() {
