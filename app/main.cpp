@@ -19,8 +19,10 @@ int main(int argc, char* argv[]) {
         return RunCommandLine(argc, argv);
     try {
         // The window sorts names as soon as it is built (the drive box's volumes, the start
-        // folder's entries); their rules load meanwhile.
+        // folder's entries); their rules load meanwhile, and a large start folder is read
+        // meanwhile.
         const NaturalOrderWarmUp warmUp;
+        const TDirectoryListBox::EarlyReading startReading = BeginReadingStartFolder(argc, argv);
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Pixtoma"));
         QApplication::setWindowIcon(PixtomaAppIcon());

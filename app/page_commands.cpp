@@ -33,7 +33,7 @@ void TForm1::Button1Click(QObject*) {
     // Made, patched and saved in one go: nothing runs the event loop in between, so a second
     // click cannot slip in, and no reader ever sees a half-patched page.
     const PageOutcome outcome =
-        WriteGalleryPage(PagePath, *HeaderTemplate, *FooterTemplate, FileListBox1->Items(), options,
+        WriteGalleryPage(PagePath, *HeaderTemplate, *FooterTemplate, FileListBox1->Names(), options,
                          *PageLines, *PatchedLines);
     ImageCount = outcome.imageCount;
     ItemId = outcome.last.id;

@@ -25,7 +25,10 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
         result.reason = QStringLiteral("nie ma takiego folderu");
         return result;
     }
-    const QStringList files = ListFolderFiles(folder, &result.leftOut);
+    FolderEntries entries = ReadFolderEntries(folder);
+    result.leftOut = entries.filesLeftOut;
+    SortNatural(entries.files);
+    const NameList& files = entries.files;
     if (files.isEmpty()) {
         result.reason = QStringLiteral("w folderze nie ma żadnego pliku – strona nie została "
                                        "zapisana");
@@ -61,9 +64,9 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
     const QSize box = BoxSizeOfHeader(templates.header);
     if (options.thumbnails && box.isValid()) {
         ThumbnailRequest request{folder, {}, ThumbnailEdgeForBox(box)};
-        for (const QString& name : files) {
+        for (const QStringView name : files) {
             if (IsPageImageExt(ItemExtensionView(name)))
-                request.pictures.append(name);
+                request.pictures.append(name.toString());
         }
         result.thumbnails = MakeThumbnails(std::move(request));
         result.thumbnailsMade = true;

@@ -28,6 +28,15 @@ StartPath StartPathFrom(const QStringList& arguments) {
     return {info.absolutePath(), name};
 }
 
+TDirectoryListBox::EarlyReading BeginReadingStartFolder(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const StartPath start = StartPathFrom(arguments);
+    return TDirectoryListBox::BeginReadingStartFolder(start.folder.isEmpty() ? QDir::currentPath()
+                                                                             : start.folder);
+}
+
 bool EnterStartFolder(const StartPath& start) {
     return !start.folder.isEmpty() && QDir::setCurrent(start.folder);
 }
@@ -35,7 +44,7 @@ bool EnterStartFolder(const StartPath& start) {
 void SelectStartFile(TForm1& form, const StartPath& start) {
     if (start.file.isEmpty())
         return;
-    const int index = int(form.FileListBox1->Items().indexOf(start.file));
+    const int index = int(form.FileListBox1->Names().indexOf(start.file));
     if (index < 0)
         return;
     form.FileListBox1->SetItemIndex(index);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/directory_list_box.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +19,13 @@ struct StartPath {
 // selected. Anything else (no argument, several, a path that is not there, another kind of
 // file) gives an empty StartPath, and the program starts as it always has.
 StartPath StartPathFrom(const QStringList& arguments);
+
+// Before the application object exists: starts reading the folder the window will start in,
+// when it is large (see TDirectoryListBox::BeginReadingStartFolder), from the command line as
+// the system passes it. The application object takes some options of its own off the command
+// line; with one of those given, the guess may name another folder than the window starts in,
+// and its reading is then of no use, and dropped. Keep what it gives until the window is gone.
+[[nodiscard]] TDirectoryListBox::EarlyReading BeginReadingStartFolder(int argc, char* argv[]);
 
 // Before the window is built: the folder becomes the process's current folder, where the
 // folder tree and the file list start. False when there is no folder or it cannot be entered.

@@ -21,9 +21,9 @@ void TForm1::StartThumbnails() {
     if (!box.isValid())
         return;
     ThumbnailRequest request{DirectoryListBox1->Directory(), {}, ThumbnailEdgeForBox(box)};
-    for (const QString& name : FileListBox1->Items()) {
+    for (const QStringView name : FileListBox1->Names()) {
         if (IsPageImageExt(ItemExtensionView(name)))
-            request.pictures.append(name);
+            request.pictures.append(name.toString());
     }
     const quint64 run = m_thumbnailRun;
     m_thumbnails =

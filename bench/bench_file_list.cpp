@@ -46,9 +46,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    const QStringList many = Names(entries);
-    const QStringList few = Names(14);
-    auto firstPaint = [&](const QStringList& names) {
+    const NameList many = Names(entries);
+    const NameList few = Names(14);
+    auto firstPaint = [&](const NameList& names) {
         // Start from an empty list each time, as a folder entered afresh does.
         list.SetFiles({});
         window.repaint();

@@ -5,8 +5,9 @@
 //
 // Each figure is a ratio against a floor measured in the same run, alternating the two and
 // printing the median with the minimum and maximum of the rounds:
-//   - listing: ListFolderFiles against one readdir of the folder plus a plain sort of the
-//     names by their code units (what any listing must at least do);
+//   - listing: ListFolder (what the folder tree and the file list do) against one readdir of
+//     the folder plus a plain sort of the names by their code units (what any listing must at
+//     least do);
 //   - sort: SortNatural against that plain sort, on names in memory, for a mixed set and for
 //     one where every name shares a long prefix.
 
@@ -175,7 +176,7 @@ int main(int argc, char** argv) {
     qsizetype listed = 0;
     Compare(
         out, QStringLiteral("list and sort a folder of %1 files").arg(count), rounds,
-        [&] { listed = ListFolderFiles(folder.path()).size(); },
+        [&] { listed = ListFolder(folder.path()).files.size(); },
         [&] { FloorListing(folder.path()); });
     if (listed != count)
         out << "listed " << listed << " of " << count << " files\n";

@@ -14,6 +14,7 @@
 #include "assets/app_icon.h"
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
+#include "app/start_path.h"
 #include "browse/natural_order.h"
 #include "platform/system_services_qt.h"
 
@@ -70,8 +71,11 @@ void ShowAndReport(QWidget& window) {
 
 int Child(int argc, char* argv[], bool program) {
     std::optional<NaturalOrderWarmUp> warmUp;
-    if (program)
+    std::optional<TDirectoryListBox::EarlyReading> startReading;
+    if (program) {
         warmUp.emplace();
+        startReading.emplace(BeginReadingStartFolder(argc, argv));
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixtoma"));
     if (program) {

@@ -11,3 +11,7 @@
 // text then names another file). Names that are not UTF-8 cannot be represented and give
 // nothing: shown with replacement characters they would name a file that is not there.
 std::optional<QString> DecodeFileName(QByteArrayView bytes);
+
+// Whether the name is plain ASCII, which is UTF-8 that always names its own entry: the common
+// case, which needs no decoding.
+bool IsPlainAscii(QByteArrayView bytes);

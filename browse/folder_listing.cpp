@@ -40,8 +40,11 @@ FolderEntries ReadFolderEntries(const QString& folder) {
             struct stat target;
             isFolder = ::fstatat(dirFd, entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode);
         }
-        if (auto name = DecodeFileName(entry->d_name))
-            (isFolder ? entries.subfolders : entries.files).append(std::move(*name));
+        const QByteArrayView bytes(entry->d_name);
+        if (!isFolder && IsPlainAscii(bytes))
+            entries.files.AppendLatin1(bytes);
+        else if (auto name = DecodeFileName(bytes))
+            isFolder ? entries.subfolders.append(std::move(*name)) : entries.files.Append(*name);
         else if (!isFolder)
             ++entries.filesLeftOut;
     }
@@ -57,7 +60,10 @@ FolderEntries ReadFolderEntries(const QString& folder) {
     QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        (it.fileInfo().isDir() ? entries.subfolders : entries.files).append(it.fileName());
+        if (it.fileInfo().isDir())
+            entries.subfolders.append(it.fileName());
+        else
+            entries.files.Append(it.fileName());
     }
     return entries;
 }
@@ -76,7 +82,7 @@ QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut) {
     if (leftOut)
         *leftOut = entries.filesLeftOut;
     SortNatural(entries.files);
-    return entries.files;
+    return entries.files.ToStringList();
 }
 
 QStringList ListSubfolders(const QString& folder) {
@@ -95,6 +101,7 @@ BackgroundListing::BackgroundListing(const QString& folder) : m_folder(folder) {
         } catch (...) {
             m_error = std::current_exception();
         }
+        m_ready.store(true, std::memory_order_release);
     };
     try {
         m_thread = std::thread(list);

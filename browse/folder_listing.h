@@ -1,5 +1,7 @@
 #pragma once
 
+#include "browse/name_list.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +16,7 @@
 // the folder. A folder that cannot be read gives none. Names that cannot be written as text
 // (see DecodeFileName) are left out: a file is counted, a folder could not be entered anyway.
 struct FolderEntries {
-    QStringList files;
+    NameList files;
     QStringList subfolders;
     qsizetype filesLeftOut = 0;
 };
@@ -42,6 +44,9 @@ public:
 
     // Waits for the listing and gives it, the same each time. Throws what the listing threw.
     const FolderEntries& Result();
+    // Whether Result() would give the listing without waiting.
+    bool Ready() const { return m_ready.load(std::memory_order_acquire); }
+    const QString& Folder() const { return m_folder; }
 
 private:
     const QString m_folder;
@@ -49,5 +54,6 @@ private:
     std::exception_ptr m_error;
     // Set when nobody wants the result any more: the files are left unsorted.
     std::atomic<bool> m_abandoned{false};
+    std::atomic<bool> m_ready{false};
     std::thread m_thread;
 };

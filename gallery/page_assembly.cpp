@@ -270,7 +270,7 @@ void AppendListLines(LineList& page, const LineList& lines) {
     page.AddAll(lines);
 }
 
-int AssemblePage(const LineList& header, const QStringList& entries, bool withTitles,
+int AssemblePage(const LineList& header, const NameList& entries, bool withTitles,
                  const LineList& footer, LineList& page, PageItem* last,
                  const std::function<void()>& progress) {
     int imageCount = 0;
@@ -280,7 +280,7 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
     // About 100 bytes of markup per picture besides the name (twice with titles): room made
     // once keeps the page's buffer from being copied as it grows.
     qsizetype estimate = 0;
-    for (const QString& name : entries)
+    for (const QStringView name : entries)
         estimate += 112 + name.size() * (withTitles ? 6 : 3);
     page.ReserveText(estimate);
     if (progress)
@@ -301,9 +301,10 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
             digits[idSize++] = '0';
         }
     };
-    // Each name's characters lie in a block of their own somewhere on the heap, so reading
-    // them one after the other waits on memory for most of a folder's names; asking for the
-    // names a few places ahead lets those waits overlap with the work on this one.
+    // The names lie in their block in the order the folder was read, not the order of the
+    // page, so reading them one after the other waits on memory for most of a large folder's
+    // names; asking for the names a few places ahead lets those waits overlap with the work on
+    // this one.
     constexpr qsizetype kAhead = 12;
     const qsizetype count = entries.size();
     LineList::Appender lines(page);
@@ -313,11 +314,11 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
             progress();
         }
         if (i + kAhead < count) {
-            const QString& ahead = entries.at(i + kAhead);
-            PrefetchForRead(ahead.constData());
-            PrefetchForRead(ahead.constData() + ahead.size() - 1);
+            const QStringView ahead = entries.at(i + kAhead);
+            PrefetchForRead(ahead.data());
+            PrefetchForRead(ahead.data() + qMax<qsizetype>(ahead.size() - 1, 0));
         }
-        const QString& name = entries.at(i);
+        const QStringView name = entries.at(i);
         const qsizetype extSize = PageImageExtSize(name);
         if (extSize == 0)
             continue;
@@ -336,7 +337,7 @@ int AssemblePage(const LineList& header, const QStringList& entries, bool withTi
     AppendListLines(page, footer);
     if (last && !entries.isEmpty()) {
         last->id = ItemId(entries.size() - 1);
-        last->name = entries.last();
+        last->name = entries.last().toString();
         last->ext = ItemExtension(last->name);
         last->title = ItemTitle(last->name, last->ext);
     }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include "browse/name_list.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -54,6 +56,6 @@ struct PageItem {
 // kProgressEvery entries, and after the empty line that follows the count line (before the
 // footer's lines): at each call the lines added so far may be handed out to be written.
 inline constexpr qsizetype kProgressEvery = 1024;
-int AssemblePage(const LineList& header, const QStringList& entries, bool withTitles,
+int AssemblePage(const LineList& header, const NameList& entries, bool withTitles,
                  const LineList& footer, LineList& page, PageItem* last = nullptr,
                  const std::function<void()>& progress = {});

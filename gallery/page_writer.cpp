@@ -80,7 +80,7 @@ private:
 } // namespace
 
 PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
-                             const LineList& footer, const QStringList& entries,
+                             const LineList& footer, const NameList& entries,
                              const PageOptions& options, LineList& page, LineList& patched) {
     PageOutcome outcome;
     // One pass with every rule gives what one pass per rule set gives: each rule is tried on

@@ -4,6 +4,8 @@
 #include "gallery/page_patch.h"
 
 #include <QString>
+#include "browse/name_list.h"
+
 #include <QStringList>
 
 class LineList;
@@ -37,5 +39,5 @@ PatchRules PageRules(const PageOptions& options);
 // file while they are still being made. Throws PixtomaError when the page cannot be saved; the
 // previous page then stays whole.
 PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
-                             const LineList& footer, const QStringList& entries,
+                             const LineList& footer, const NameList& entries,
                              const PageOptions& options, LineList& page, LineList& patched);

@@ -83,15 +83,58 @@ QIcon FolderIcon(const QWidget* widget, QStyle::StandardPixmap kind) {
 
 } // namespace
 
+namespace {
+
+// The reading BeginReadingStartFolder started, until a tree takes it.
+std::shared_ptr<BackgroundListing>& EarlyStartReading() {
+    static std::shared_ptr<BackgroundListing> reading;
+    return reading;
+}
+
+} // namespace
+
+TDirectoryListBox::EarlyReading::~EarlyReading() {
+    if (m_active)
+        EarlyStartReading().reset();
+}
+
+void TDirectoryListBox::EarlyReading::Wait() const {
+    if (!m_active || !EarlyStartReading())
+        return;
+    try {
+        EarlyStartReading()->Result();
+    } catch (...) {
+        // The tree that takes it meets the failure again, where it is handled.
+    }
+}
+
+TDirectoryListBox::EarlyReading TDirectoryListBox::BeginReadingStartFolder(const QString& folder) {
+    EarlyReading handle;
+    const QString clean = QDir::cleanPath(folder);
+    if (QFileInfo(clean).size() < kReadLaterFrom)
+        return handle;
+    EarlyStartReading() = std::make_shared<BackgroundListing>(clean);
+    handle.m_active = true;
+    return handle;
+}
+
 TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     const QString start = QDir::cleanPath(QDir::currentPath());
     m_directory = QDir::toNativeSeparators(start);
     // A folder's size on disk grows with its entries (where the system reports none, it is
     // read here and now). A large one's reading starts before anything else here, so it runs
-    // beside as much of the window's build as it can.
-    const bool readLater = QFileInfo(start).size() >= kReadLaterFrom;
-    if (readLater)
+    // beside as much of the window's build as it can, unless it started before the window.
+    bool readLater = false;
+    bool readEarly = false;
+    if (std::shared_ptr<BackgroundListing> early = std::exchange(EarlyStartReading(), {});
+        early && early->Folder() == start) {
+        m_startListing = std::move(early);
+        readLater = true;
+        readEarly = true;
+    } else if (QFileInfo(start).size() >= kReadLaterFrom) {
         m_startListing = std::make_shared<BackgroundListing>(start);
+        readLater = true;
+    }
     m_openIcon = FolderIcon(this, QStyle::SP_DirOpenIcon);
     m_closedIcon = FolderIcon(this, QStyle::SP_DirClosedIcon);
     setItemDelegate(new ListRowDelegate(this));
@@ -99,7 +142,13 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     if (readLater) {
-        Fill({});
+        m_startFilesListing = m_startListing;
+        // Read already (it began before the window did): the tree, and the file list when it
+        // is linked, are complete in their first frame.
+        if (readEarly && m_startListing->Ready())
+            FinishStartListing();
+        else
+            Fill({});
         return;
     }
     // The one reading of the start folder serves the file list too, once it is linked; its
@@ -140,8 +189,12 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
     m_fileList = fileList;
     if (!m_fileList)
         return;
-    if (m_startListing) {
-        m_fileList->SetFilesLater(m_startListing);
+    if (const std::shared_ptr<BackgroundListing> listing = std::exchange(m_startFilesListing, {})) {
+        // The tree shows that reading already: it is done, and the files go in at once.
+        if (!m_startListing)
+            m_fileList->SetFiles(listing->Result().files, listing->Result().filesLeftOut);
+        else
+            m_fileList->SetFilesLater(listing);
     } else if (m_haveStartFiles) {
         m_haveStartFiles = false;
         m_fileList->SetUnsortedFiles(std::exchange(m_startFiles, {}), m_startFilesLeftOut);
@@ -159,8 +212,9 @@ void TDirectoryListBox::MoveTo(const QString& cleanPath) {
     const FolderEntries entries = ListFolder(cleanPath);
     // The start folder's listing, should it still be running, is of no use any more.
     m_startListing.reset();
+    m_startFilesListing.reset();
     m_haveStartFiles = false;
-    m_startFiles.clear();
+    m_startFiles = {};
     Fill(entries.subfolders);
     if (m_fileList)
         m_fileList->SetFiles(entries.files, entries.filesLeftOut);

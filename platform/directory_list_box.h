@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QIcon>
+#include "browse/name_list.h"
+
 #include <QListWidget>
 #include <QPointer>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 class BackgroundListing;
 class TFileListBox;
@@ -27,6 +30,25 @@ public:
     // About 10,000 camera files' worth; a folder with fewer entries is read in a few
     // milliseconds, and the window shows it complete in its first frame.
     static constexpr qint64 kReadLaterFrom = 256 * 1024;
+    // Before the window is built, before the application object even: starts reading `folder`
+    // on a thread when it is that large, so the reading runs while the program connects to the
+    // display, and the first tree made in that folder takes it. Keep what it gives until the
+    // window is gone: a reading no tree took is dropped with it.
+    class EarlyReading {
+    public:
+        EarlyReading() = default;
+        EarlyReading(EarlyReading&& other) noexcept : m_active(std::exchange(other.m_active, false)) {}
+        EarlyReading& operator=(EarlyReading&&) = delete;
+        ~EarlyReading();
+        // Waits until the reading is done, unless a tree took it already (then the tree waits
+        // for it where it needs it).
+        void Wait() const;
+
+    private:
+        friend class TDirectoryListBox;
+        bool m_active = false;
+    };
+    [[nodiscard]] static EarlyReading BeginReadingStartFolder(const QString& folder);
 
     // The current folder in native form; a root keeps its separator ("/", "C:\").
     QString Directory() const { return m_directory; }
@@ -61,11 +83,13 @@ private:
     QString m_directory;
     QPointer<TFileListBox> m_fileList;
     // The files of the start folder, read with its subfolders, until a file list takes them.
-    QStringList m_startFiles;
+    NameList m_startFiles;
     qsizetype m_startFilesLeftOut = 0; // of the start folder, for the file list
     bool m_haveStartFiles = false;
     // The start folder being read, until its subfolders are shown; null otherwise.
     std::shared_ptr<BackgroundListing> m_startListing;
+    // The same reading, until a file list takes its files.
+    std::shared_ptr<BackgroundListing> m_startFilesListing;
     bool m_startListingQueued = false;
     // Made once: the style builds them anew on every call.
     QIcon m_openIcon;

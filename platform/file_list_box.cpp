@@ -5,14 +5,41 @@
 #include "platform/after_paint.h"
 #include "platform/list_row_delegate.h"
 
+#include <QAbstractListModel>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-#include <QStringListModel>
 
 #include <utility>
 
+// The rows of the file list: a row's text is made from the shared block when the view asks for
+// it, for the rows on screen.
+class NameListModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetNames(const NameList& names) {
+        beginResetModel();
+        m_names = names;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(m_names.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= m_names.size() ||
+            (role != Qt::DisplayRole && role != Qt::EditRole))
+            return {};
+        return m_names.at(index.row()).toString();
+    }
+
+private:
+    NameList m_names;
+};
+
 TFileListBox::TFileListBox(QWidget* parent)
-    : QListView(parent), m_model(new QStringListModel(this)) {
+    : QListView(parent), m_model(new NameListModel(this)) {
     setModel(m_model);
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
@@ -24,23 +51,25 @@ TFileListBox::TFileListBox(QWidget* parent)
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {
-    qsizetype leftOut = 0;
-    const QStringList files = ListFolderFiles(folder, &leftOut);
-    SetFiles(files, leftOut);
+    FolderEntries entries = ReadFolderEntries(folder);
+    SortNatural(entries.files);
+    SetFiles(entries.files, entries.filesLeftOut);
 }
 
-void TFileListBox::SetFiles(const QStringList& names, qsizetype leftOut) {
+void TFileListBox::SetFiles(const NameList& names, qsizetype leftOut) {
     const QScopedValueRollback quiet(m_quiet, true);
     m_hasPending = false;
-    m_pending.clear();
+    m_pending = {};
     m_pendingListing.reset();
-    m_items = names;
+    m_names = names;
+    m_items.clear();
+    m_itemsMade = false;
     m_leftOut = leftOut;
-    m_model->setStringList(m_items);
+    m_model->SetNames(m_names);
     m_reportedIndex = -1;
 }
 
-void TFileListBox::SetUnsortedFiles(QStringList names, qsizetype leftOut) {
+void TFileListBox::SetUnsortedFiles(NameList names, qsizetype leftOut) {
     if (names.size() <= kFillAtOnceLimit) {
         SortNatural(names);
         SetFiles(names, leftOut);
@@ -73,7 +102,7 @@ void TFileListBox::FinishPendingFill() {
         SetFiles(entries.files, entries.filesLeftOut);
         return;
     }
-    QStringList names = std::exchange(m_pending, {});
+    NameList names = std::exchange(m_pending, {});
     SortNatural(names);
     SetFiles(names, m_leftOut);
 }
@@ -84,8 +113,17 @@ void TFileListBox::paintEvent(QPaintEvent* event) {
         FinishAfterPaint(this, m_pendingQueued, [this] { FinishPendingFill(); });
 }
 
+const NameList& TFileListBox::Names() const {
+    FinishPendingFill();
+    return m_names;
+}
+
 const QStringList& TFileListBox::Items() const {
     FinishPendingFill();
+    if (!m_itemsMade) {
+        m_items = m_names.ToStringList();
+        m_itemsMade = true;
+    }
     return m_items;
 }
 

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "browse/name_list.h"
+
 #include <QListView>
 #include <QStringList>
 
 #include <memory>
 
 class BackgroundListing;
-class QStringListModel;
+class NameListModel;
 
 // The files of one folder, one name a row. Built to stay quick on folders of a hundred
-// thousand files: one shared list of names, rows of one fixed height, and rows laid out a
-// slice at a time once the first screenful is painted, so the first paint costs the same for
-// any number of entries.
+// thousand files: one shared block of names, each row's text made only when the row is drawn,
+// rows of one fixed height, and rows laid out a slice at a time once the first screenful is
+// painted, so the first paint costs the same for any number of entries.
 class TFileListBox : public QListView {
     Q_OBJECT
 
@@ -23,12 +25,12 @@ public:
     // Shows `names`, file names already in the order to show, nothing selected. Raises no
     // Click. For whoever has read the folder already.
     // `leftOut` counts the folder's files left out for their names (see LeftOut).
-    void SetFiles(const QStringList& names, qsizetype leftOut = 0);
+    void SetFiles(const NameList& names, qsizetype leftOut = 0);
     // The same for names in any order, which the list puts in natural order. A long list is
     // sorted and shown only after the list's first paint, so a window opening on a large
     // folder appears at once and its file list fills right after; the accessors below give
     // every name all the same, and any other fill before then replaces this one.
-    void SetUnsortedFiles(QStringList names, qsizetype leftOut = 0);
+    void SetUnsortedFiles(NameList names, qsizetype leftOut = 0);
     // Up to this many names are sorted and shown at once: the wait is too short to see, and a
     // list that is complete in the window's first frame does not flicker.
     static constexpr qsizetype kFillAtOnceLimit = 2000;
@@ -37,8 +39,11 @@ public:
     void SetFilesLater(std::shared_ptr<BackgroundListing> listing);
 
     // The file names shown, without the folder, in the order shown.
+    const NameList& Names() const;
+    // The same as a QStringList, made when first asked for (a hundred thousand strings are
+    // worth making only for whoever wants them one by one).
     const QStringList& Items() const;
-    int Count() const { return int(Items().size()); }
+    int Count() const { return int(Names().size()); }
     // How many files of the folder are not shown because their names cannot be written as
     // text (see DecodeFileName).
     qsizetype LeftOut() const;
@@ -69,11 +74,13 @@ private:
     void FinishPendingFill() const { const_cast<TFileListBox*>(this)->FinishPendingFill(); }
     void FillAfterFirstPaint();
 
-    QStringListModel* m_model;
-    QStringList m_items;
+    NameListModel* m_model;
+    NameList m_names;
+    mutable QStringList m_items;
+    mutable bool m_itemsMade = true;
     // Names waiting for the first paint (SetUnsortedFiles), unsorted, or the listing whose
     // files wait for it (SetFilesLater).
-    QStringList m_pending;
+    NameList m_pending;
     std::shared_ptr<BackgroundListing> m_pendingListing;
     bool m_hasPending = false;
     bool m_pendingQueued = false;

@@ -132,6 +132,8 @@ private Q_SLOTS:
     void directoryListFillsLargeStartFolderAfterFirstPaint();
     void directoryListReadsHugeStartFolderWhileTheWindowIsBuilt_data();
     void directoryListReadsHugeStartFolderWhileTheWindowIsBuilt();
+    void directoryListTakesTheReadingBegunBeforeTheWindow_data();
+    void directoryListTakesTheReadingBegunBeforeTheWindow();
 
     void driveBoxFollowsFolderAndMovesToChosenVolume();
     void driveBoxListOpensInTheBoxFont();
@@ -707,19 +709,31 @@ void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuil
 // shows the chain down to it, then its subfolders, and the file list its files, all from that
 // one reading. Whatever needs them first waits for it, and a move made meanwhile is never
 // overwritten by the older reading.
+// Fills `folder` (with a subfolder "sub") with files until it is large enough to be read on a
+// thread; gives their names in the order shown, or none where the system gives folders no size.
+QStringList MakeHugeFolder(const QString& folder) {
+    if (!QDir().mkpath(folder + u"/sub"_s))
+        return {};
+    // Long names fill the folder's blocks with few files.
+    const QString tail = QString(200, u'x') + u".jpg"_s;
+    QStringList names;
+    while (QFileInfo(folder).size() < TDirectoryListBox::kReadLaterFrom) {
+        if (names.size() == 20000)
+            return {};
+        names.append(u"IMG_%1 "_s.arg(names.size()) + tail);
+        QFile file(folder + u'/' + names.last());
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+    }
+    return names;
+}
+
 void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuilt() {
     QFETCH(QString, before);
     const QString huge = Path(u"huge"_s);
-    QVERIFY(QDir().mkpath(huge + u"/sub"_s));
-    // Long names fill the folder's blocks with few files.
-    const QString tail = QString(200, u'x') + u".jpg"_s;
-    QStringList expected;
-    while (QFileInfo(huge).size() < TDirectoryListBox::kReadLaterFrom) {
-        if (expected.size() == 20000)
-            QSKIP("this file system gives folders no size");
-        expected.append(u"IMG_%1 "_s.arg(expected.size()) + tail);
-        Touch(huge + u'/' + expected.last());
-    }
+    QStringList expected = MakeHugeFolder(huge);
+    if (expected.isEmpty())
+        QSKIP("this file system gives folders no size");
     qsizetype leftOut = 0;
 #ifdef Q_OS_UNIX
     // A name no text can hold; the temporary folder could not remove it either.
@@ -768,6 +782,51 @@ void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuil
     QCOMPARE(texts.mid(RowOfText(folders, QFileInfo(shownFolder).fileName()) + 1), subfolders);
     QCOMPARE(files.Items(), expected);
     QCOMPARE(files.LeftOut(), leftOut);
+    QCOMPARE(files.ItemIndex(), -1);
+}
+
+void TestPlatformControls::directoryListTakesTheReadingBegunBeforeTheWindow_data() {
+    QTest::addColumn<QString>("begunIn");
+    QTest::newRow("the start folder") << u"huge"_s;
+    QTest::newRow("another folder") << u"other"_s;
+}
+
+// A large start folder's reading may begin before the window (before the application object,
+// even). A tree made in that folder takes it: read by then, the tree and the file list are
+// complete before their first paint, with the folder as it was read. Begun in another folder
+// (the window starts elsewhere after all), it is not used, and the tree reads its own folder.
+void TestPlatformControls::directoryListTakesTheReadingBegunBeforeTheWindow() {
+    QFETCH(QString, begunIn);
+    const QString huge = Path(u"huge"_s);
+    QStringList expected = MakeHugeFolder(huge);
+    if (expected.isEmpty())
+        QSKIP("this file system gives folders no size");
+    const QString other = Path(u"other"_s);
+    QVERIFY(MakeHugeFolder(other).size() > 0);
+    const TDirectoryListBox::EarlyReading reading =
+        TDirectoryListBox::BeginReadingStartFolder(Path(begunIn));
+    reading.Wait();
+    // Made after the reading: only a reading of its own shows it.
+    Touch(huge + u"/late.jpg"_s);
+    QVERIFY(QDir::setCurrent(huge));
+
+    TDirectoryListBox folders(m_host.get());
+    folders.setGeometry(0, 0, 300, 280);
+    TFileListBox files(m_host.get());
+    files.setGeometry(320, 0, 300, 280);
+    folders.SetFileList(&files);
+    if (begunIn == u"huge"_s) {
+        QCOMPARE(folders.item(folders.count() - 1)->text(), u"sub"_s);
+        QCOMPARE(files.model()->rowCount(), int(expected.size()));
+    } else {
+        expected.append(u"late.jpg"_s);
+        QCOMPARE(files.model()->rowCount(), 0);
+    }
+    QVERIFY(ShowHost());
+    QTRY_COMPARE(files.model()->rowCount(), int(expected.size()));
+    QTRY_COMPARE(folders.item(folders.count() - 1)->text(), u"sub"_s);
+    QCOMPARE(folders.Directory(), Native(huge));
+    QCOMPARE(files.Items(), expected);
     QCOMPARE(files.ItemIndex(), -1);
 }
 
