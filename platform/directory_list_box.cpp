@@ -81,10 +81,6 @@ QIcon FolderIcon(const QWidget* widget, QStyle::StandardPixmap kind) {
     return widget->style()->standardIcon(kind, nullptr, widget);
 }
 
-} // namespace
-
-namespace {
-
 // The reading BeginReadingStartFolder started, until a tree takes it.
 std::shared_ptr<BackgroundListing>& EarlyStartReading() {
     static std::shared_ptr<BackgroundListing> reading;
