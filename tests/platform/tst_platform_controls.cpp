@@ -87,6 +87,18 @@ int LastInkColumn(const QImage& image, QColor background) {
     return -1;
 }
 
+// The folder tree made in the current folder, then the file list linked to it, side by side in
+// `host` with room for a screenful of rows each.
+struct LinkedLists {
+    explicit LinkedLists(QWidget* host) : folders(host), files(host) {
+        folders.setGeometry(0, 0, 300, 280);
+        files.setGeometry(320, 0, 300, 280);
+        folders.SetFileList(&files);
+    }
+    TDirectoryListBox folders;
+    TFileListBox files;
+};
+
 int RowOfText(const QListWidget& list, const QString& text) {
     for (int row = 0; row < list.count(); ++row) {
         if (list.item(row)->text() == text)
@@ -674,11 +686,9 @@ void TestPlatformControls::directoryListFillsLargeStartFolderAfterFirstPaint() {
         Touch(large + u'/' + *name);
     QVERIFY(QDir::setCurrent(large));
 
-    TDirectoryListBox folders(m_host.get());
-    folders.setGeometry(0, 0, 300, 280);
-    TFileListBox files(m_host.get());
-    files.setGeometry(320, 0, 300, 280);
-    folders.SetFileList(&files);
+    LinkedLists lists(m_host.get());
+    TDirectoryListBox& folders = lists.folders;
+    TFileListBox& files = lists.files;
     QCOMPARE(folders.item(folders.count() - 1)->text(), u"sub"_s);
     QCOMPARE(files.model()->rowCount(), 0);
 
@@ -746,11 +756,9 @@ void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuil
 #endif
     QVERIFY(QDir::setCurrent(huge));
 
-    TDirectoryListBox folders(m_host.get());
-    folders.setGeometry(0, 0, 300, 280);
-    TFileListBox files(m_host.get());
-    files.setGeometry(320, 0, 300, 280);
-    folders.SetFileList(&files);
+    LinkedLists lists(m_host.get());
+    TDirectoryListBox& folders = lists.folders;
+    TFileListBox& files = lists.files;
     QCOMPARE(folders.currentItem()->text(), u"huge"_s);
     QCOMPARE(folders.currentRow(), folders.count() - 1);
     QCOMPARE(files.model()->rowCount(), 0);
@@ -810,11 +818,9 @@ void TestPlatformControls::directoryListTakesTheReadingBegunBeforeTheWindow() {
     Touch(huge + u"/late.jpg"_s);
     QVERIFY(QDir::setCurrent(huge));
 
-    TDirectoryListBox folders(m_host.get());
-    folders.setGeometry(0, 0, 300, 280);
-    TFileListBox files(m_host.get());
-    files.setGeometry(320, 0, 300, 280);
-    folders.SetFileList(&files);
+    LinkedLists lists(m_host.get());
+    TDirectoryListBox& folders = lists.folders;
+    TFileListBox& files = lists.files;
     if (begunIn == u"huge"_s) {
         QCOMPARE(folders.item(folders.count() - 1)->text(), u"sub"_s);
         QCOMPARE(files.model()->rowCount(), int(expected.size()));
