@@ -122,9 +122,11 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     // beside as much of the window's build as it can, unless it started before the window.
     bool readLater = false;
     bool readEarly = false;
-    if (std::shared_ptr<BackgroundListing> early = std::exchange(EarlyStartReading(), {});
+    // A reading begun for another folder stays where it is, and is dropped with its handle:
+    // waiting here for it to end would only hold the window up.
+    if (std::shared_ptr<BackgroundListing>& early = EarlyStartReading();
         early && early->Folder() == start) {
-        m_startListing = std::move(early);
+        m_startListing = std::exchange(early, {});
         readLater = true;
         readEarly = true;
     } else if (QFileInfo(start).size() >= kReadLaterFrom) {
