@@ -408,7 +408,12 @@ describe('zoom switched off', () => {
     addThumbnails(folder);
     makeGallery(folder, ['--zoom-off']);
     await withGallery(folder, {}, async (page) => {
-      // The pictures still come in, as thumbnails, each with its alt text.
+      // The pictures still come in, as thumbnails, each with its alt text. All of them are near
+      // the screen on this small page, so each one is asked for; the wait is for the slowest
+      // to arrive (one that never does still fails the test).
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll('img.myImg')].every((image) => image.complete && image.naturalWidth > 0),
+      );
       const grid = await page.$$eval('img.myImg', (images) => images.map((i) => [i.src, i.alt, i.title, i.naturalWidth]));
       assert.equal(grid.length, PICTURES.length);
       for (const [src, alt, title, width] of grid) {
