@@ -79,7 +79,8 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
     // An event with entries but no selection has nothing to show.
     if (FileListBox1->Count() == 0 || index < 0)
         return;
-    PreviewPath = JoinPath(DirectoryListBox1->Directory(), FileListBox1->Names().at(index).toString());
+    PreviewPath =
+        JoinPath(DirectoryListBox1->Directory(), FileListBox1->Names().at(index).toString());
     bool accepted = false;
     QString ext;
     if (FileExists(PreviewPath)) {

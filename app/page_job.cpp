@@ -25,9 +25,8 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
         result.reason = QStringLiteral("nie ma takiego folderu");
         return result;
     }
-    FolderEntries entries = ReadFolderEntries(folder);
+    const FolderEntries entries = ListFolder(folder);
     result.leftOut = entries.filesLeftOut;
-    SortNatural(entries.files);
     const NameList& files = entries.files;
     if (files.isEmpty()) {
         result.reason = QStringLiteral("w folderze nie ma żadnego pliku – strona nie została "

@@ -30,7 +30,8 @@ QStringList NameList::ToStringList() const {
 }
 
 bool operator==(const NameList& a, const NameList& b) {
-    return a.m_data == b.m_data || std::equal(a.begin(), a.end(), b.begin(), b.end());
+    return a.m_data == b.m_data ||
+           (a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin()));
 }
 
 NameList::Data& NameList::Own() {

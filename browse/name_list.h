@@ -35,9 +35,6 @@ public:
     qsizetype indexOf(QStringView name) const;
     QStringList ToStringList() const;
 
-    // Room for this many names of this many characters in all, made ahead so that adding them
-    // copies nothing. Room never used is address space only: no memory is touched for it.
-    void Reserve(qsizetype names, qsizetype characters);
     // Adds a name at the end (the list's own copy, if a copy shares it).
     void Append(QStringView name);
     // The same for a name of Latin-1 bytes (plain ASCII among them), widened as it is copied.
@@ -48,7 +45,8 @@ public:
 
     class const_iterator {
     public:
-        using iterator_category = std::random_access_iterator_tag;
+        // Its names are views made as they are read, so it is an input iterator only.
+        using iterator_category = std::input_iterator_tag;
         using value_type = QStringView;
         using difference_type = qsizetype;
         using pointer = void;
@@ -66,7 +64,6 @@ public:
             ++m_at;
             return was;
         }
-        difference_type operator-(const const_iterator& other) const { return m_at - other.m_at; }
         bool operator==(const const_iterator& other) const { return m_at == other.m_at; }
         bool operator!=(const const_iterator& other) const { return m_at != other.m_at; }
 
@@ -92,6 +89,9 @@ private:
     };
     // The block's own, to add to or reorder: copied first when another list shares it.
     Data& Own();
+    // Room for this many names of this many characters in all, made ahead so that adding them
+    // copies nothing.
+    void Reserve(qsizetype names, qsizetype characters);
     // Room for a name of `size` characters at the end of the block; throws std::length_error
     // past the block's four billion characters.
     char16_t* Grow(qsizetype size);

@@ -8,12 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <type_traits>
-#include <utility>
 #include <limits>
 #include <memory>
 #include <system_error>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,7 +218,7 @@ quint64 PlainAsciiKeyChunk(const PlainAsciiRanks& ranks, QStringView name, qsize
 // From this many names on, two threads make the sort keys.
 constexpr qsizetype kParallelKeysFrom = 20000;
 
-bool IsPlainAscii(QChar c) {
+bool IsPrintableAscii(QChar c) {
     return c.unicode() >= 0x20 && c.unicode() < 0x7F;
 }
 
@@ -231,7 +231,7 @@ template <typename Names>
 qsizetype SharedPrefixLength(const Names& names) {
     const QStringView first = names[0];
     qsizetype length = 0;
-    while (length < first.size() && IsPlainAscii(first[length]))
+    while (length < first.size() && IsPrintableAscii(first[length]))
         ++length;
     for (const QStringView name : names) {
         qsizetype same = 0;
@@ -246,7 +246,7 @@ qsizetype SharedPrefixLength(const Names& names) {
         if (first[at - 1].isDigit())
             return false;
         for (const QStringView name : names) {
-            if (name.size() > at && !IsPlainAscii(name[at]))
+            if (name.size() > at && !IsPrintableAscii(name[at]))
                 return false;
         }
         return true;
@@ -338,12 +338,11 @@ void SortByKeys(std::vector<SortEntry>& entries, const Keys& keys, const Names& 
     }
 }
 
-// Moves every name to its place, entries[k].index being the name that goes to place k: along
-// the cycles of that arrangement, within the list itself, so no second list of a hundred
-// thousand names is made and filled.
-// Slots of eight bytes or less that copy as plain bytes (the places of a NameList) go by way of
-// the entries' chunks instead, which the sort no longer needs: two passes in order, each with
-// one read out of order, rather than the cycles' reads and writes out of order.
+// Moves every name to its place, entries[k].index being the name that goes to place k, within
+// the list itself, so no second list of a hundred thousand names is made and filled. Slots of
+// eight bytes or less that copy as plain bytes (the places of a NameList) go by way of the
+// entries' chunks, which the sort no longer needs: two passes in order, each with one read out
+// of order. Other slots (QString) move along the cycles of the arrangement.
 template <typename Slot>
 void PutInPlace(Slot* slots, std::vector<SortEntry>& entries) {
     if constexpr (std::is_trivially_copyable_v<Slot> && sizeof(Slot) <= sizeof(quint64)) {
@@ -370,24 +369,6 @@ void PutInPlace(Slot* slots, std::vector<SortEntry>& entries) {
         }
     }
 }
-
-} // namespace
-
-int NaturalCompare(QStringView a, QStringView b) {
-    if (UCollator* collator = PolishCollator()) {
-        switch (ucol_strcoll(collator, Units(a), Length(a), Units(b), Length(b))) {
-        case UCOL_LESS:
-            return -1;
-        case UCOL_GREATER:
-            return 1;
-        case UCOL_EQUAL:
-            break;
-        }
-    }
-    return TieBreak(a, b);
-}
-
-namespace {
 
 // Sorts `source`, a list whose names read as `source[i]`, by moving the elements of `slots`
 // (one for each name, in the same order) to their places. `sortByComparing` sorts them
@@ -460,6 +441,20 @@ void SortBySortKeys(const Names& source, Slot* slots, const SortByComparing& sor
 }
 
 } // namespace
+
+int NaturalCompare(QStringView a, QStringView b) {
+    if (UCollator* collator = PolishCollator()) {
+        switch (ucol_strcoll(collator, Units(a), Length(a), Units(b), Length(b))) {
+        case UCOL_LESS:
+            return -1;
+        case UCOL_GREATER:
+            return 1;
+        case UCOL_EQUAL:
+            break;
+        }
+    }
+    return TieBreak(a, b);
+}
 
 void SortNatural(QStringList& names) {
     if (names.size() < 2)

@@ -61,11 +61,6 @@ public:
             std::memcpy(Extend(count), values, count * sizeof(T));
     }
     void PushBack(const T& value) { *Extend(1) = value; }
-    // Keeps the first `size` values; the room stays.
-    void Truncate(size_t size) {
-        if (size < m_size)
-            m_size = size;
-    }
 
 private:
     T* m_data = nullptr;

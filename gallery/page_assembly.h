@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
 #include "browse/name_list.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <functional>

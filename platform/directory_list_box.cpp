@@ -120,26 +120,21 @@ TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
     // A folder's size on disk grows with its entries (where the system reports none, it is
     // read here and now). A large one's reading starts before anything else here, so it runs
     // beside as much of the window's build as it can, unless it started before the window.
-    bool readLater = false;
-    bool readEarly = false;
     // A reading begun for another folder stays where it is, and is dropped with its handle:
     // waiting here for it to end would only hold the window up.
-    if (std::shared_ptr<BackgroundListing>& early = EarlyStartReading();
-        early && early->Folder() == start) {
+    std::shared_ptr<BackgroundListing>& early = EarlyStartReading();
+    const bool readEarly = early && early->Folder() == start;
+    if (readEarly)
         m_startListing = std::exchange(early, {});
-        readLater = true;
-        readEarly = true;
-    } else if (QFileInfo(start).size() >= kReadLaterFrom) {
+    else if (QFileInfo(start).size() >= kReadLaterFrom)
         m_startListing = std::make_shared<BackgroundListing>(start);
-        readLater = true;
-    }
     m_openIcon = FolderIcon(this, QStyle::SP_DirOpenIcon);
     m_closedIcon = FolderIcon(this, QStyle::SP_DirClosedIcon);
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (readLater) {
+    if (m_startListing) {
         m_startFilesListing = m_startListing;
         // Read already (it began before the window did): the tree, and the file list when it
         // is linked, are complete in their first frame.
@@ -189,10 +184,12 @@ void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
         return;
     if (const std::shared_ptr<BackgroundListing> listing = std::exchange(m_startFilesListing, {})) {
         // The tree shows that reading already: it is done, and the files go in at once.
-        if (!m_startListing)
-            m_fileList->SetFiles(listing->Result().files, listing->Result().filesLeftOut);
-        else
+        if (!m_startListing) {
+            const FolderEntries& entries = listing->Result();
+            m_fileList->SetFiles(entries.files, entries.filesLeftOut);
+        } else {
             m_fileList->SetFilesLater(listing);
+        }
     } else if (m_haveStartFiles) {
         m_haveStartFiles = false;
         m_fileList->SetUnsortedFiles(std::exchange(m_startFiles, {}), m_startFilesLeftOut);

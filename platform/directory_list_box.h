@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QIcon>
 #include "browse/name_list.h"
 
+#include <QIcon>
 #include <QListWidget>
 #include <QPointer>
 #include <QString>

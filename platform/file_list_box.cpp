@@ -17,6 +17,7 @@ class NameListModel : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
+    const NameList& Names() const { return m_names; }
     void SetNames(const NameList& names) {
         beginResetModel();
         m_names = names;
@@ -51,8 +52,7 @@ TFileListBox::TFileListBox(QWidget* parent)
 }
 
 void TFileListBox::SetDirectory(const QString& folder) {
-    FolderEntries entries = ReadFolderEntries(folder);
-    SortNatural(entries.files);
+    const FolderEntries entries = ListFolder(folder);
     SetFiles(entries.files, entries.filesLeftOut);
 }
 
@@ -61,11 +61,9 @@ void TFileListBox::SetFiles(const NameList& names, qsizetype leftOut) {
     m_hasPending = false;
     m_pending = {};
     m_pendingListing.reset();
-    m_names = names;
     m_items.clear();
-    m_itemsMade = false;
     m_leftOut = leftOut;
-    m_model->SetNames(m_names);
+    m_model->SetNames(names);
     m_reportedIndex = -1;
 }
 
@@ -115,15 +113,14 @@ void TFileListBox::paintEvent(QPaintEvent* event) {
 
 const NameList& TFileListBox::Names() const {
     FinishPendingFill();
-    return m_names;
+    return m_model->Names();
 }
 
 const QStringList& TFileListBox::Items() const {
-    FinishPendingFill();
-    if (!m_itemsMade) {
-        m_items = m_names.ToStringList();
-        m_itemsMade = true;
-    }
+    const NameList& names = Names();
+    // Emptied whenever the names change, so a list of another length is one not made yet.
+    if (m_items.size() != names.size())
+        m_items = names.ToStringList();
     return m_items;
 }
 

@@ -75,9 +75,8 @@ private:
     void FillAfterFirstPaint();
 
     NameListModel* m_model;
-    NameList m_names;
+    // Items(): the names as strings once asked for, empty until then.
     mutable QStringList m_items;
-    mutable bool m_itemsMade = true;
     // Names waiting for the first paint (SetUnsortedFiles), unsorted, or the listing whose
     // files wait for it (SetFilesLater).
     NameList m_pending;
