@@ -89,6 +89,7 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
     }
     if (!accepted) {
         Image1->SetPicture(Image2->Picture());
+        Image1->setAccessibleName(PreviewName(QString()));
         return;
     }
     if (OpenInShell) {
@@ -112,8 +113,10 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
     if (full.isValid() && (full.width() > room.width() || full.height() > room.height()))
         reader.setScaledSize(full.scaled(room, Qt::KeepAspectRatio));
     const QImage picture = reader.read();
-    if (!picture.isNull())
+    if (!picture.isNull()) {
         Image1->SetPicture(picture);
+        Image1->setAccessibleName(PreviewName(QFileInfo(PreviewPath).fileName()));
+    }
 }
 
 void TForm1::Button2Click(QObject*) {

@@ -25,9 +25,10 @@ namespace {
 // stands in. Sizes are in pixels, as the layout was drawn for them.
 QFont WindowFont(int pixelSize, bool bold = false) {
     // Asked once: each question goes through the font configuration's substitutions.
-    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
-                                      ? QStringLiteral("Tahoma")
-                                      : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Tahoma"))
+            ? QStringLiteral("Tahoma")
+            : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
     QFont font;
     font.setFamily(family);
     font.setStyleHint(QFont::SansSerif);
@@ -41,6 +42,11 @@ QImage PlaceholderPicture() {
 }
 
 } // namespace
+
+QString PreviewName(const QString& fileName) {
+    return fileName.isEmpty() ? QStringLiteral("Podgląd: brak obrazka")
+                              : QStringLiteral("Podgląd: ") + fileName;
+}
 
 void TForm1::BuildControls() {
     setWindowTitle(QStringLiteral("Pixtoma z plików JPEG ...."));
@@ -212,6 +218,21 @@ void TForm1::BuildControls() {
     ToggleSwitch6->move(qMax(ToggleSwitch6->x(), ToggleSwitch4->geometry().right() + 16),
                         ToggleSwitch6->y());
     Label4->move(qMax(Label4->x(), ToggleSwitch6->geometry().right() + 16), Label4->y());
+
+    // What a screen reader calls each control that has no caption of its own to name it: the
+    // two fields to the right of their labels take the labels' texts, the others are named
+    // here. Buttons are named by their captions and switches by the options they switch, except
+    // the icon chooser, whose caption is a bare letter.
+    DriveComboBox1->setAccessibleName(QStringLiteral("Dysk"));
+    DirectoryListBox1->setAccessibleName(QStringLiteral("Foldery"));
+    FileListBox1->setAccessibleName(QStringLiteral("Pliki w folderze"));
+    Edit1->setAccessibleName(QStringLiteral("Ścieżka folderu"));
+    Edit2->setAccessibleName(Edit2->toolTip());
+    Edit3->setAccessibleName(Edit3->toolTip());
+    Label2->setBuddy(Edit4);
+    Label3->setBuddy(Edit5);
+    Button6->setAccessibleName(QStringLiteral("Wybierz plik ikony"));
+    Image1->setAccessibleName(PreviewName(QString()));
 
     // Keyboard order, from the folder tree round to "Wczytaj poprzednie"; the thumbnail switch,
     // added later, comes last so the order before it stays as users know it.

@@ -8,6 +8,7 @@
 #include "platform/toggle_switch.h"
 #include "templates/template_files.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMouseEvent>
@@ -16,7 +17,25 @@ QString IntToText(int n) {
     return QString::number(n);
 }
 
+namespace {
+
+// To assistive technology the main window is a frame named by its title, like any
+// application's main window, not an anonymous pane.
+QAccessibleInterface* MainWindowAccessibleFactory(const QString& className, QObject* object) {
+    // Owned by Qt's accessibility cache, which deletes it with the window.
+    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
 TForm1::TForm1(SystemServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(MainWindowAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     BuildControls();
     BindEvents();
     ItemName.clear();

@@ -54,10 +54,16 @@ inline constexpr char16_t kSingleInstanceName[] = u"PIXTOMA_3_2023";
 // The decimal text of n: no leading zeros, no group separators, "-" for negatives.
 QString IntToText(int n);
 
+// What a screen reader calls the preview: the file name of the picture it shows, or that it
+// shows none (empty name).
+QString PreviewName(const QString& fileName);
+
 // The one main window. Every command of the program is one of its event handlers; each runs
 // inside a guard that shows an error's message in the standard error box and keeps the window
 // usable.
 class TForm1 : public QWidget, public MainWindowState {
+    Q_OBJECT
+
 public:
     // Builds the window, loads the templates and claims the single-instance marker. Throws
     // PixtomaError when a template that is present cannot be read.

@@ -1,5 +1,6 @@
 #include "platform/toggle_switch.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -27,8 +28,60 @@ int TextWidth(const QFontMetrics& metrics, const QString& text) {
 
 } // namespace
 
+// What a screen reader is told of a switch. Its own caption flips with the state ("Bez
+// Title"), so the name is the option itself, the on-caption, and the state is the check mark.
+class ToggleSwitchAccessible : public QAccessibleWidget {
+public:
+    explicit ToggleSwitchAccessible(TToggleSwitch* toggle)
+        : QAccessibleWidget(toggle, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return Switch()->CaptionOn();
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = Switch()->State() == tssOn;
+        return s;
+    }
+
+    QStringList actionNames() const override {
+        return QStringList{toggleAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (action == toggleAction() || action == pressAction())
+            Switch()->Toggle();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    TToggleSwitch* Switch() const { return static_cast<TToggleSwitch*>(widget()); }
+};
+
+namespace {
+
+QAccessibleInterface* ToggleSwitchAccessibleFactory(const QString& className, QObject* object) {
+    // The interface made here belongs to Qt's accessibility cache, which deletes it with the
+    // switch.
+    if (className == QLatin1String("TToggleSwitch") && object && object->isWidgetType())
+        return new ToggleSwitchAccessible(static_cast<TToggleSwitch*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TToggleSwitch::TToggleSwitch(QWidget* parent)
     : QWidget(parent), m_captionOn(u"On"_s), m_captionOff(u"Off"_s) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(ToggleSwitchAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -38,6 +91,7 @@ void TToggleSwitch::SetState(TToggleSwitchState state) {
         return;
     m_state = state;
     update();
+    AnnounceState();
 }
 
 void TToggleSwitch::SetStateCaptions(const QString& captionOn, const QString& captionOff) {
@@ -136,5 +190,13 @@ void TToggleSwitch::changeEvent(QEvent* event) {
 void TToggleSwitch::Toggle() {
     m_state = m_state == tssOn ? tssOff : tssOn;
     update();
+    AnnounceState();
     Q_EMIT Changed();
+}
+
+void TToggleSwitch::AnnounceState() {
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }

@@ -6,7 +6,9 @@
 enum TToggleSwitchState { tssOff = 0, tssOn = 1 };
 
 // An on/off switch: a small rounded track with a round thumb at its left, the thumb on the
-// right when on, and the caption of the current state beside it.
+// right when on, and the caption of the current state beside it. Assistive technology sees a
+// check box, checked when on, named after the option it switches (its on-caption, unless an
+// accessible name says otherwise), and hears of every change of state.
 class TToggleSwitch : public QWidget {
     Q_OBJECT
 
@@ -36,7 +38,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class ToggleSwitchAccessible;
     void Toggle();
+    void AnnounceState();
     QRect TrackRect() const;
     QRect CaptionRect() const;
 

@@ -2,15 +2,18 @@
 #include "assets/pictures.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
+#include "platform/directory_list_box.h"
 #include "platform/drive_combo_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
 #include "platform/image_view.h"
 #include "platform/label.h"
 #include "platform/toggle_switch.h"
+#include "support/picture_bytes.h"
 #include "templates/error.h"
 #include "window_fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QtTest>
 
@@ -279,6 +282,129 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < order.size(); ++i) {
             QCOMPARE(QApplication::focusWidget(), order[i]);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    }
+
+    // Every control that takes the focus is known to a screen reader by the role of its kind,
+    // a Polish name that says what it is for, and its state; a control added without a name,
+    // or of a kind given no role here, fails.
+    void everyFocusableControlHasRoleNameAndState() {
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QHash<QWidget*, QString> names = {
+            {w.DriveComboBox1, u"Dysk"_s},
+            {w.DirectoryListBox1, u"Foldery"_s},
+            {w.FileListBox1, u"Pliki w folderze"_s},
+            {w.Edit1, u"Ścieżka folderu"_s},
+            {w.Edit2, u"Szerokość obrazka"_s},
+            {w.Edit3, u"Wysokość obrazka"_s},
+            {w.Edit4, u"Title Okna"_s},
+            {w.Edit5, u"Ikona Okna"_s},
+            {w.Button6, u"Wybierz plik ikony"_s},
+            {w.ToggleSwitch1, u"Pionowo pojedyńczo w dół"_s},
+            {w.ToggleSwitch2, u"Oryginalny rozmiar"_s},
+            {w.ToggleSwitch3, u"Umieść Title (nazwa pliku bez rozszerzenia)"_s},
+            {w.ToggleSwitch4, u"Zoom Obrazu"_s},
+            {w.ToggleSwitch5, u"Kopiuj ikonę do folderu"_s},
+            {w.ToggleSwitch6, u"Miniatury"_s},
+        };
+        int focusable = 0;
+        for (QWidget* control : w.Edit1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!(control->focusPolicy() & Qt::TabFocus) || control->isHidden())
+                continue;
+            ++focusable;
+            const QByteArray what = control->metaObject()->className();
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control);
+            QVERIFY2(face && face->isValid(), what.constData());
+            QAccessible::Role role = QAccessible::NoRole;
+            if (qobject_cast<TToggleSwitch*>(control))
+                role = QAccessible::CheckBox;
+            else if (qobject_cast<TButton*>(control))
+                role = QAccessible::Button;
+            else if (qobject_cast<TEdit*>(control))
+                role = QAccessible::EditableText;
+            else if (qobject_cast<TDirectoryListBox*>(control) || qobject_cast<TFileListBox*>(control))
+                role = QAccessible::List;
+            else if (qobject_cast<TDriveComboBox*>(control))
+                role = QAccessible::ComboBox;
+            QVERIFY2(role != QAccessible::NoRole, what.constData());
+            QCOMPARE(face->role(), role);
+            const QString name = face->text(QAccessible::Name);
+#ifdef Q_OS_UNIX
+            // On Linux, Qt names a drop-down list by its current entry, as its bridge expects.
+            if (control == w.DriveComboBox1) {
+                QCOMPARE(name, w.DriveComboBox1->currentText());
+                QVERIFY(!name.isEmpty());
+                continue;
+            }
+#endif
+            if (auto* button = qobject_cast<TButton*>(control); button && button != w.Button6)
+                QCOMPARE(name, button->Caption());
+            else
+                QCOMPARE(name, names.value(control, u"(no name expected for "_s + QString::fromLatin1(what) + u")"_s));
+            QVERIFY(face->state().focusable);
+            QVERIFY(!face->state().invisible);
+            if (auto* toggle = qobject_cast<TToggleSwitch*>(control)) {
+                QVERIFY(face->state().checkable);
+                QCOMPARE(bool(face->state().checked), toggle->State() == tssOn);
+                QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+            }
+        }
+        QCOMPARE(focusable, 21);
+
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), u"Pixtoma z plików JPEG ...."_s);
+        QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(w.Image1);
+        QCOMPARE(preview->role(), QAccessible::Graphic);
+        QCOMPARE(preview->text(QAccessible::Name), u"Podgląd: brak obrazka"_s);
+    }
+
+    // Space on a switch, a toggle from assistive technology and a switch set by a command all
+    // show in the check mark a screen reader reads.
+    void switchesShowTheirStateToScreenReaders() {
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w.ToggleSwitch3);
+
+        w.ToggleSwitch3->setFocus();
+        QTest::keyClick(w.ToggleSwitch3, Qt::Key_Space);
+        QCOMPARE(w.ToggleSwitch3->State(), tssOff);
+        QVERIFY(!face->state().checked);
+        QCOMPARE(face->text(QAccessible::Name), u"Umieść Title (nazwa pliku bez rozszerzenia)"_s);
+
+        face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(w.ToggleSwitch3->State(), tssOn);
+        QVERIFY(face->state().checked);
+
+        // "Domyślne" sets the layout switch off and the size switch on.
+        w.ToggleSwitch1->SetState(tssOn);
+        w.ToggleSwitch2->SetState(tssOff);
+        w.Button5->click();
+        QVERIFY(!QAccessible::queryAccessibleInterface(w.ToggleSwitch1)->state().checked);
+        QVERIFY(QAccessible::queryAccessibleInterface(w.ToggleSwitch2)->state().checked);
+    }
+
+    // The preview is named after the picture it shows, and says so when it shows none.
+    void previewIsNamedAfterItsPicture() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"Zachód słońca.png"_s, PictureBytes({20, 10}, "PNG"));
+        fixture.pictures.Write(u"notatki.txt"_s, "tekst");
+        TForm1& w = fixture.Open();
+        QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(w.Image1);
+        const QList<std::pair<QString, QString>> steps = {
+            {u"Zachód słońca.png"_s, u"Podgląd: Zachód słońca.png"_s},
+            {u"notatki.txt"_s, u"Podgląd: brak obrazka"_s},
+        };
+        for (const auto& [file, name] : steps) {
+            w.FileListBox1->SetItemIndex(int(w.FileListBox1->Items().indexOf(file)));
+            w.FileListBox1Click(w.FileListBox1);
+            QCOMPARE(preview->text(QAccessible::Name), name);
         }
     }
 
