@@ -55,6 +55,8 @@ void TForm1::BuildControls() {
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kCompactHeight);
     setFont(WindowFont(11));
+    setToolTip(QStringLiteral("Dwukrotne kliknięcie tła okna albo F11: pokazuje i ukrywa pola tytułu "
+                              "i ikony strony, zoom i miniatury"));
 
     const QFont large = WindowFont(16);
     const QFont bold = WindowFont(11, true);

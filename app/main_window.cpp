@@ -9,9 +9,12 @@
 #include "templates/template_files.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QShortcut>
+#include <QToolTip>
 
 QString IntToText(int n) {
     return QString::number(n);
@@ -101,6 +104,34 @@ void TForm1::FormDblClick(QObject*) {
     const int height = this->height() == kExtendedHeight ? kCompactHeight : kExtendedHeight;
     setFixedSize(kClientWidth, height);
     CentreOnScreen(this);
+    // The focus never stays on a control that is no longer seen: Space there would change
+    // what nobody can see.
+    QWidget* focused = QApplication::focusWidget();
+    if (!ExtendedViewShown() && focused && InExtendedArea(focused)) {
+        QWidget* back = m_lastCompactFocus ? m_lastCompactFocus.data() : DirectoryListBox1;
+        back->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TForm1::ExtendedViewShown() const {
+    return height() == kExtendedHeight;
+}
+
+bool TForm1::InExtendedArea(const QWidget* control) const {
+    return isAncestorOf(control) && control->mapTo(this, QPoint(0, 0)).y() >= kCompactHeight;
+}
+
+void TForm1::FollowFocus(QWidget* focused) {
+    if (!focused || !isAncestorOf(focused))
+        return;
+    if (!InExtendedArea(focused)) {
+        m_lastCompactFocus = focused;
+        return;
+    }
+    // Tab keeps its order through the controls of the extended view; reaching one of them
+    // opens the view, as a double-click would, so the focus is always where it can be seen.
+    if (!ExtendedViewShown())
+        Guarded([this] { FormDblClick(this); });
 }
 
 bool TForm1::ConfirmClose() {
@@ -137,16 +168,32 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
 }
 
-void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
-    // A double-click that a control, a label, a separator or the preview let through to us
-    // is not a double-click on the window's own surface.
-    const QPoint at = event->position().toPoint();
+bool TForm1::OnOwnSurface(QPoint at) const {
+    // A control, a label, a separator or the preview is not the window's own surface, even
+    // where it lets a click or a hover through to us.
     for (QObject* object : children()) {
         auto* control = qobject_cast<QWidget*>(object);
         if (control && !control->isHidden() && control->geometry().contains(at))
-            return;
+            return false;
     }
-    Guarded([this] { FormDblClick(this); });
+    return true;
+}
+
+void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (OnOwnSurface(event->position().toPoint()))
+        Guarded([this] { FormDblClick(this); });
+}
+
+bool TForm1::event(QEvent* event) {
+    // The window's tooltip tells how to open the extended view; it belongs to the window's
+    // surface alone, not to every control without a tooltip of its own that passes the
+    // question on to us.
+    if (event->type() == QEvent::ToolTip && !OnOwnSurface(static_cast<QHelpEvent*>(event)->pos())) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void TForm1::BindEvents() {
@@ -166,4 +213,13 @@ void TForm1::BindEvents() {
     bind(Button5, &TButton::Click, &TForm1::Button5Click);
     bind(Button6, &TButton::Click, &TForm1::Button6Click);
     bind(Button7, &TButton::Click, &TForm1::Button7Click);
+
+    // F11 and not a letter: it works in every control, the text fields included (where
+    // Ctrl and a letter edit the text), on every keyboard layout; and F11 is the key that
+    // desktop programs give to "show the window larger".
+    auto* extendedViewKey = new QShortcut(QKeySequence(kExtendedViewKey), this);
+    connect(extendedViewKey, &QShortcut::activated, this,
+            [this] { Guarded([this] { FormDblClick(this); }); });
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }

@@ -4,6 +4,7 @@
 #include "templates/line_list.h"
 #include "thumbnails/thumbnail_job.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -114,6 +115,9 @@ public:
     void FormCreate(QObject* sender);
     void FormCloseQuery(QObject* sender, bool& CanClose);
     void FormDblClick(QObject* sender);
+    // The extended view, from the keyboard as from a double-click on the window's surface.
+    static constexpr Qt::Key kExtendedViewKey = Qt::Key_F11;
+    bool ExtendedViewShown() const;
 
     // Page: "Utwórz HTML".
     void Button1Click(QObject* sender);
@@ -153,10 +157,17 @@ public:
     template <typename Handler> void Guarded(Handler&& handler);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Whether `at` (window coordinates) is on the window's own surface, not on a control.
+    bool OnOwnSurface(QPoint at) const;
+    // Controls below the compact view's edge are seen only in the extended view.
+    bool InExtendedArea(const QWidget* control) const;
+    void FollowFocus(QWidget* focused);
+
     void BuildControls();
     void BindEvents();
     void LoadTemplates();
@@ -166,6 +177,9 @@ private:
     SystemServices& m_services;
     bool m_terminateRequested = false;
     bool m_templatesLoaded = false; // both template files were there and read at start
+    // The last control of the compact view that had the focus: where the focus goes back to
+    // when the extended view closes under it.
+    QPointer<QWidget> m_lastCompactFocus;
 
     void ShowThumbnailProgress(quint64 run, int done, int total);
     std::unique_ptr<ThumbnailJob> m_thumbnails;

@@ -408,6 +408,54 @@ private Q_SLOTS:
         }
     }
 
+    // Tab keeps its order through the extended view's controls; the first of them it reaches
+    // opens the extended view, so the focus is never on a control nobody sees. F11 opens and
+    // closes the view from any control, a text field included; closed under the focus, the
+    // view hands the focus back to the control of the compact view that had it last.
+    void keyboardReachesTheExtendedView() {
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(w.toolTip().contains(u"F11"_s));
+
+        w.Button5->setFocus();
+        QTest::keyClick(w.Button5, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.ToggleSwitch3);
+        QCOMPARE(w.height(), 626);
+        QTest::keyClick(w.ToggleSwitch3, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.Edit4);
+        QCOMPARE(w.height(), 732);
+        QCOMPARE(w.pos(), QPoint(574, 174));
+        QTest::keyClick(w.Edit4, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.Edit5);
+        QCOMPARE(w.height(), 732);
+
+        QTest::keyClick(w.Edit5, Qt::Key_F11);
+        QCOMPARE(w.height(), 626);
+        QCOMPARE(w.pos(), QPoint(574, 227));
+        QCOMPARE(QApplication::focusWidget(), w.ToggleSwitch3);
+        QCOMPARE(w.Edit5->Text(), QString());
+
+        // Shift+Tab backwards from the folder tree lands on the last control of the extended
+        // view, the thumbnail switch, and opens the view too.
+        w.DirectoryListBox1->setFocus();
+        QTest::keyClick(w.DirectoryListBox1, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w.ToggleSwitch6);
+        QCOMPARE(w.height(), 732);
+        QCOMPARE(w.ToggleSwitch6->State(), tssOn);
+
+        w.Edit1->setFocus();
+        const QString path = w.Edit1->Text();
+        QTest::keyClick(w.Edit1, Qt::Key_F11);
+        QCOMPARE(w.height(), 626);
+        QCOMPARE(QApplication::focusWidget(), w.Edit1);
+        QTest::keyClick(w.Edit1, Qt::Key_F11);
+        QCOMPARE(w.height(), 732);
+        QCOMPARE(w.Edit1->Text(), path);
+    }
+
     void sharedOperations() {
         QCOMPARE(IntToText(0), u"0"_s);
         QCOMPARE(IntToText(1920), u"1920"_s);
