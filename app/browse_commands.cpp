@@ -3,6 +3,8 @@
 
 #include "app/main_window.h"
 
+#include "app/thumbnail_run.h"
+
 #include "browse/page_settings.h"
 #include "gallery/page_assembly.h"
 #include "gallery/page_image.h"
@@ -21,7 +23,7 @@
 #include <QImageReader>
 
 void TForm1::DirectoryListBox1Change(QObject*) {
-    StopThumbnails();
+    Thumbnails->Abandon();
     LoadPreviousSettings();
     if (PathFieldFollowsTree)
         Edit1->SetText(DirectoryListBox1->Directory());

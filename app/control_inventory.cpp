@@ -4,6 +4,8 @@
 
 #include "app/main_window.h"
 
+#include "app/thumbnail_run.h"
+
 #include "assets/pictures.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
@@ -55,8 +57,9 @@ void TForm1::BuildControls() {
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kCompactHeight);
     setFont(WindowFont(11));
-    setToolTip(QStringLiteral("Dwukrotne kliknięcie tła okna albo F11: pokazuje i ukrywa pola tytułu "
-                              "i ikony strony, zoom i miniatury"));
+    setToolTip(
+        QStringLiteral("Dwukrotne kliknięcie tła okna albo F11: pokazuje i ukrywa pola tytułu "
+                       "i ikony strony, zoom i miniatury"));
 
     const QFont large = WindowFont(16);
     const QFont bold = WindowFont(11, true);
@@ -203,8 +206,9 @@ void TForm1::BuildControls() {
     ToggleSwitch6->SetStateCaptions(QStringLiteral("Miniatury"), QStringLiteral("Bez miniatur"));
     ToggleSwitch6->SetState(tssOn);
 
-    Label4 = new TLabel(this);
-    Label4->move(344, 708);
+    // In the row between the layout controls and the picture count, free until now, so both
+    // views show how far the thumbnails are; the stop button lines up with "Otwórz HTML".
+    Thumbnails = new ThumbnailRun(this, QPoint(8, 504), QRect(220, 498, 100, 25), Button1);
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetFilter(QStringLiteral("Pliki ikon|*.ico"));
@@ -216,10 +220,9 @@ void TForm1::BuildControls() {
         if (toggle->sizeHint().width() > toggle->width())
             toggle->resize(toggle->sizeHint().width(), toggle->height());
     }
-    // The thumbnail switch and its progress keep clear of whatever grew to their left.
+    // The thumbnail switch keeps clear of whatever grew to its left.
     ToggleSwitch6->move(qMax(ToggleSwitch6->x(), ToggleSwitch4->geometry().right() + 16),
                         ToggleSwitch6->y());
-    Label4->move(qMax(Label4->x(), ToggleSwitch6->geometry().right() + 16), Label4->y());
 
     // What a screen reader calls each control that has no caption of its own to name it: the
     // two fields to the right of their labels take the labels' texts, the others are named
@@ -237,12 +240,31 @@ void TForm1::BuildControls() {
     Image1->setAccessibleName(PreviewName(QString()));
 
     // Keyboard order, from the folder tree round to "Wczytaj poprzednie"; the thumbnail switch,
-    // added later, comes last so the order before it stays as users know it.
-    const QList<QWidget*> tabOrder = {
-        DirectoryListBox1, FileListBox1,  DriveComboBox1, Edit1, Button1,       Button2,
-        Button3,           Button4,       ToggleSwitch1,  Edit2, Edit3,         ToggleSwitch2,
-        Button5,           ToggleSwitch3, Edit4,          Edit5, ToggleSwitch4, Button6,
-        ToggleSwitch5,     Button7,       ToggleSwitch6};
+    // added later, comes last so the order before it stays as users know it. The thumbnails'
+    // stop button, there only while they are made, comes right after "Utwórz HTML", which
+    // starts them.
+    const QList<QWidget*> tabOrder = {DirectoryListBox1,
+                                      FileListBox1,
+                                      DriveComboBox1,
+                                      Edit1,
+                                      Button1,
+                                      Thumbnails->StopButton(),
+                                      Button2,
+                                      Button3,
+                                      Button4,
+                                      ToggleSwitch1,
+                                      Edit2,
+                                      Edit3,
+                                      ToggleSwitch2,
+                                      Button5,
+                                      ToggleSwitch3,
+                                      Edit4,
+                                      Edit5,
+                                      ToggleSwitch4,
+                                      Button6,
+                                      ToggleSwitch5,
+                                      Button7,
+                                      ToggleSwitch6};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     DirectoryListBox1->setFocus();

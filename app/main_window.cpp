@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/thumbnail_run.h"
+
 #include "platform/button.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
@@ -161,7 +163,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     Guarded([&] { FormCloseQuery(this, canClose); });
     if (canClose) {
-        StopThumbnails();
+        Thumbnails->Abandon();
         event->accept();
     } else {
         event->ignore();

@@ -2,7 +2,6 @@
 
 #include "templates/error.h"
 #include "templates/line_list.h"
-#include "thumbnails/thumbnail_job.h"
 
 #include <QPointer>
 #include <QString>
@@ -21,6 +20,7 @@ class TImage;
 class TLabel;
 class TOpenDialog;
 class TToggleSwitch;
+class ThumbnailRun;
 
 // The window's own fields beside its controls. Lists are absent until the constructor creates
 // them and are deleted with the window; only the two templates carry content from one command
@@ -107,9 +107,10 @@ public:
     TBevel* Bevel6 = nullptr;               // separator above the zoom switch
     TToggleSwitch* ToggleSwitch4 = nullptr; // zoom script on the page on or off
     TOpenDialog* OpenDialog1 = nullptr;     // the icon file chooser behind "I"
-    // Thumbnails: the switch right of the zoom switch and the progress beside it.
+    // Thumbnails: the switch right of the zoom switch; their progress and stop button sit
+    // above the picture count, seen in both views.
     TToggleSwitch* ToggleSwitch6 = nullptr; // make the page's thumbnails after "Utwórz HTML"
-    TLabel* Label4 = nullptr;               // thumbnail progress, done / total
+    ThumbnailRun* Thumbnails = nullptr;
 
     // The window's own handlers.
     void FormCreate(QObject* sender);
@@ -140,11 +141,9 @@ public:
     void ReadPageSettings(const QString& pagePath);
     void ShowOrOpenSelectedFile(bool OpenInShell);
 
-    // Thumbnails of the page just written, made in the background while the window goes on;
-    // stopped (and waited for) when another folder is entered or the window closes.
+    // Thumbnails of the page just written, when the switch asks for them and the boxes have
+    // a size; they are made in the background while the window goes on.
     void StartThumbnails();
-    void StopThumbnails();
-    bool ThumbnailsRunning() const;
 
     void EnsureSingleInstance(const QString& name);
     bool ConfirmClose();
@@ -180,10 +179,6 @@ private:
     // The last control of the compact view that had the focus: where the focus goes back to
     // when the extended view closes under it.
     QPointer<QWidget> m_lastCompactFocus;
-
-    void ShowThumbnailProgress(quint64 run, int done, int total);
-    std::unique_ptr<ThumbnailJob> m_thumbnails;
-    quint64 m_thumbnailRun = 0; // progress of an earlier run that arrives late is not shown
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

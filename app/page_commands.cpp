@@ -3,6 +3,9 @@
 
 #include "app/main_window.h"
 
+#include "app/thumbnail_run.h"
+
+#include "gallery/page_image.h"
 #include "gallery/page_writer.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
@@ -10,7 +13,9 @@
 #include "platform/label.h"
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
+#include "templates/image_box_lines.h"
 #include "templates/template_files.h"
+#include "thumbnails/make_thumbnail.h"
 
 void TForm1::Button1Click(QObject*) {
     if (!FileExists(HeaderTemplatePath) || !FileExists(FooterTemplatePath)) {
@@ -48,4 +53,24 @@ void TForm1::Button1Click(QObject*) {
     Label1->SetCaption(caption);
     InfoBeep();
     StartThumbnails();
+}
+
+void TForm1::StartThumbnails() {
+    if (ToggleSwitch6->State() == tssOff) {
+        Thumbnails->Abandon();
+        return;
+    }
+    // At natural size the boxes have no size to make thumbnails for: the page shows the
+    // pictures themselves.
+    const QSize box = BoxSizeOfHeader(*HeaderTemplate);
+    if (!box.isValid()) {
+        Thumbnails->Abandon();
+        return;
+    }
+    ThumbnailRequest request{DirectoryListBox1->Directory(), {}, ThumbnailEdgeForBox(box)};
+    for (const QStringView name : FileListBox1->Names()) {
+        if (IsPageImageExt(ItemExtensionView(name)))
+            request.pictures.append(name.toString());
+    }
+    Thumbnails->Start(std::move(request));
 }

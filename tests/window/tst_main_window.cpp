@@ -1,3 +1,4 @@
+#include "app/thumbnail_run.h"
 #include "assets/app_icon.h"
 #include "assets/pictures.h"
 #include "platform/bevel.h"
@@ -312,7 +313,7 @@ private Q_SLOTS:
         };
         int focusable = 0;
         for (QWidget* control : w.Edit1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (!(control->focusPolicy() & Qt::TabFocus) || control->isHidden())
+            if (!(control->focusPolicy() & Qt::TabFocus))
                 continue;
             ++focusable;
             const QByteArray what = control->metaObject()->className();
@@ -340,19 +341,22 @@ private Q_SLOTS:
                 continue;
             }
 #endif
-            if (auto* button = qobject_cast<TButton*>(control); button && button != w.Button6)
+            if (control == w.Thumbnails->StopButton())
+                QCOMPARE(name, u"Zatrzymaj miniatury"_s);
+            else if (auto* button = qobject_cast<TButton*>(control); button && button != w.Button6)
                 QCOMPARE(name, button->Caption());
             else
                 QCOMPARE(name, names.value(control, u"(no name expected for "_s + QString::fromLatin1(what) + u")"_s));
             QVERIFY(face->state().focusable);
-            QVERIFY(!face->state().invisible);
+            // The thumbnails' stop button is there only while they are made.
+            QCOMPARE(bool(face->state().invisible), control->isHidden());
             if (auto* toggle = qobject_cast<TToggleSwitch*>(control)) {
                 QVERIFY(face->state().checkable);
                 QCOMPARE(bool(face->state().checked), toggle->State() == tssOn);
                 QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
             }
         }
-        QCOMPARE(focusable, 21);
+        QCOMPARE(focusable, 22);
 
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
         QCOMPARE(window->role(), QAccessible::Window);

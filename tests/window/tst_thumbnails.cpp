@@ -1,8 +1,11 @@
 #include "window_fixture.h"
 
+#include "app/thumbnail_run.h"
+
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/file_list_box.h"
+#include "platform/image_view.h"
 #include "platform/label.h"
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
@@ -152,13 +155,65 @@ private Q_SLOTS:
         QCOMPARE(w.ToggleSwitch6->height(), w.ToggleSwitch4->height());
         QVERIFY(w.ToggleSwitch6->x() > w.ToggleSwitch4->geometry().right());
         QVERIFY(w.ToggleSwitch6->width() >= w.ToggleSwitch6->sizeHint().width());
-        // In the extended view only, and the progress beside it fits in the window.
+        // The switch is in the extended view only; the progress and the stop button are seen
+        // in the compact view too, in the free row between the layout controls and the picture
+        // count, where the longest progress line keeps clear of the stop button beside it, and
+        // what a stopped run says, without the button, of the preview.
         QVERIFY(w.ToggleSwitch6->y() > w.Bevel6->y());
-        QVERIFY(w.Label4->x() > w.ToggleSwitch6->geometry().right());
-        w.Label4->SetCaption(u"Miniatury: 100000 / 100000"_s);
-        QVERIFY(w.Label4->geometry().right() < w.width());
-        QVERIFY(w.Label4->geometry().bottom() < 732);
+        TLabel* progress = w.Thumbnails->ProgressLine();
+        TButton* stop = w.Thumbnails->StopButton();
+        QCOMPARE(stop->Caption(), u"Zatrzymaj"_s);
+        QVERIFY(stop->isHidden());
+        progress->SetCaption(u"Miniatury: 100000 / 100000"_s);
+        QVERIFY(progress->geometry().right() < stop->x());
+        progress->SetCaption(u"Miniatury zatrzymane: 100000 / 100000"_s);
+        for (const QRect& place : {progress->geometry(), stop->geometry()}) {
+            QVERIFY(place.top() > w.Bevel3->geometry().bottom());
+            QVERIFY(place.bottom() < w.Label1->y());
+            QVERIFY(place.right() < w.Image1->x());
+        }
+        QCOMPARE(stop->x(), w.Button3->x());
+        QCOMPARE(stop->width(), w.Button3->width());
         QCOMPARE(w.ToggleSwitch6->Caption(), u"Miniatury"_s);
+    }
+
+    // While thumbnails are made the stop button shows; pressed, it ends the work and the line
+    // says how far it got; the next "Utwórz HTML" makes the rest.
+    void theStopButtonEndsTheRunAndTheNextPageCompletesIt() {
+        Gallery g;
+        ManyPhotos(g.pictures, 40);
+        TForm1& w = g.Open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        TButton* stop = w.Thumbnails->StopButton();
+        w.Button1->setFocus();
+        QTest::keyClick(w.Button1, Qt::Key_Return);
+        QVERIFY(w.Thumbnails->IsRunning());
+        QVERIFY(stop->isVisible());
+        QTest::keyClick(w.Button1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+
+        QTest::keyClick(stop, Qt::Key_Space);
+        QVERIFY(!w.Thumbnails->IsRunning());
+        QVERIFY(stop->isHidden());
+        QCOMPARE(QApplication::focusWidget(), w.Button1);
+        const int made = int(Entries(g.Thumbnails()).filter(u".webp"_s).size());
+        QVERIFY2(made < 40, qPrintable(QString::number(made)));
+        const QString said = w.Thumbnails->ProgressLine()->Caption();
+        QCOMPARE(said, u"Miniatury zatrzymane: %1 / 40"_s.arg(made));
+        // Nothing arrives late to overwrite what the line says.
+        QTest::qWait(50);
+        QCOMPARE(w.Thumbnails->ProgressLine()->Caption(), said);
+        QCOMPARE(Entries(g.Thumbnails()).filter(u".webp"_s).size(), made);
+        QVERIFY(PartFiles(g.Thumbnails()).isEmpty());
+
+        w.Button1->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 40 / 40"_s,
+                                  kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
+        QVERIFY(stop->isHidden());
+        QCOMPARE(Entries(g.Thumbnails()).filter(u".webp"_s).size(), 40);
     }
 
     // The page's bytes and the count label are the same with the switch on and off; on, the
@@ -183,8 +238,8 @@ private Q_SLOTS:
         QCOMPARE(g.pictures.Read(u"pixtoma.html"_s), pageWithout);
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 4"_s);
         QCOMPARE(g.services.beeps.size(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(w.Label4->Caption(), u"Miniatury: 4 / 4"_s, kPatience);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 4 / 4"_s, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
 
         QCOMPARE(Entries(g.Thumbnails()), (QStringList{u".pixtoma-miniatury"_s, u"clear.png.webp"_s,
                                                        u"turned.jpg.webp"_s, u"wide.JPG.webp"_s}));
@@ -211,8 +266,8 @@ private Q_SLOTS:
         g.pictures.Write(u"lewy\\ukośnik.png"_s, Encoded(WithAlpha(60, 40), "png"));
         TForm1& w = g.Open();
         w.Button1->click();
-        QTRY_COMPARE_WITH_TIMEOUT(w.Label4->Caption(), u"Miniatury: 1 / 1"_s, kPatience);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 1 / 1"_s, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
         QCOMPARE(QImageReader(g.Thumbnail(u"lewy\\ukośnik.png"_s)).size(), QSize(60, 40));
     }
 
@@ -238,7 +293,7 @@ private Q_SLOTS:
         w.ToggleSwitch6->SetState(switchOn ? tssOn : tssOff);
         w.Button1->click();
         QVERIFY(QFileInfo::exists(g.pictures.FilePath(u"pixtoma.html"_s)));
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
         QVERIFY(!QFileInfo::exists(g.Thumbnails()));
     }
 
@@ -282,21 +337,21 @@ private Q_SLOTS:
         TForm1& w = g.Open();
         w.show();
         w.Button1->click();
-        QVERIFY(w.ThumbnailsRunning());
+        QVERIFY(w.Thumbnails->IsRunning());
         if (how == u"close"_s) {
             g.services.answers = {IDYES};
             QVERIFY(w.close());
         } else {
             w.DirectoryListBox1->SetDirectory(other.Path());
         }
-        QVERIFY(!w.ThumbnailsRunning());
+        QVERIFY(!w.Thumbnails->IsRunning());
         const QStringList made = Entries(g.Thumbnails());
         QVERIFY2(made.size() <= QThread::idealThreadCount() + 1, qPrintable(made.join(u' ')));
         QVERIFY(PartFiles(g.Thumbnails()).isEmpty());
         QCoreApplication::processEvents();
         QTest::qWait(50);
         QCOMPARE(Entries(g.Thumbnails()), made);
-        QCOMPARE(w.Label4->Caption(), QString());
+        QCOMPARE(w.Thumbnails->ProgressLine()->Caption(), QString());
         QVERIFY(!QFileInfo::exists(other.FilePath(u"miniatury"_s)));
     }
 
@@ -310,8 +365,8 @@ private Q_SLOTS:
         w.Button1->click();
         g.services.answers = {IDNO};
         QVERIFY(!w.close());
-        QTRY_COMPARE_WITH_TIMEOUT(w.Label4->Caption(), u"Miniatury: 12 / 12"_s, kPatience);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 12 / 12"_s, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
         QCOMPARE(Entries(g.Thumbnails()).size(), 13);
     }
 
@@ -370,12 +425,12 @@ private Q_SLOTS:
         ManyPhotos(g.pictures, 16);
         TForm1& w = g.Open();
         w.Button1->click();
-        QVERIFY(w.ThumbnailsRunning());
+        QVERIFY(w.Thumbnails->IsRunning());
         g.pictures.Write(u"late.png"_s, Encoded(Photo(300, 200), "png"));
         w.FileListBox1->SetDirectory(g.pictures.Path());
         w.Button1->click();
-        QTRY_COMPARE_WITH_TIMEOUT(w.Label4->Caption(), u"Miniatury: 17 / 17"_s, kPatience);
-        QTRY_VERIFY_WITH_TIMEOUT(!w.ThumbnailsRunning(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 17 / 17"_s, kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
         const QStringList made = Entries(g.Thumbnails());
         QCOMPARE(made.size(), 18);
         for (const QString& name : made) {

@@ -1,0 +1,94 @@
+#include "app/thumbnail_run.h"
+
+#include "platform/button.h"
+#include "platform/label.h"
+
+#include <QRect>
+
+namespace {
+
+// "7 / 80", plain decimal numbers as every count the window shows.
+QString DoneOfTotal(int done, int total) {
+    return QString::number(done) + QStringLiteral(" / ") + QString::number(total);
+}
+
+} // namespace
+
+ThumbnailRun::ThumbnailRun(QWidget* window, QPoint progressAt, const QRect& stopButtonPlace,
+                           QWidget* startButton)
+    : QObject(window), m_startButton(startButton) {
+    m_progressLine = new TLabel(window);
+    m_progressLine->move(progressAt);
+    m_stopButton = new TButton(window);
+    m_stopButton->setGeometry(stopButtonPlace);
+    m_stopButton->SetCaption(QStringLiteral("Zatrzymaj"));
+    m_stopButton->setAccessibleName(QStringLiteral("Zatrzymaj miniatury"));
+    m_stopButton->hide();
+    connect(m_stopButton, &TButton::Click, this, &ThumbnailRun::Stop);
+}
+
+ThumbnailRun::~ThumbnailRun() {
+    ++m_run;
+    if (m_job) {
+        m_job->Cancel();
+        m_job->Wait();
+    }
+}
+
+void ThumbnailRun::Start(ThumbnailRequest request) {
+    Abandon();
+    const quint64 run = m_run;
+    m_job = std::make_unique<ThumbnailJob>(std::move(request), [this, run](int done, int total) {
+        QMetaObject::invokeMethod(
+            this, [this, run, done, total] { ShowProgress(run, done, total); },
+            Qt::QueuedConnection);
+    });
+    m_stopButton->show();
+    m_job->Start();
+}
+
+void ThumbnailRun::HideStopButton() {
+    // The focus does not go with the button to wherever Qt would send it next.
+    if (m_stopButton->hasFocus())
+        m_startButton->setFocus(Qt::OtherFocusReason);
+    m_stopButton->hide();
+}
+
+void ThumbnailRun::EndJob() {
+    ++m_run;
+    HideStopButton();
+    if (m_job) {
+        m_job->Cancel();
+        m_job->Wait();
+    }
+}
+
+void ThumbnailRun::Stop() {
+    if (!m_job || !m_job->IsRunning())
+        return;
+    EndJob();
+    // Counted once the job is over: the pictures in hand when it was stopped are done too.
+    const ThumbnailCounts counts = m_job->Counts();
+    const int done = counts.written + counts.upToDate + counts.skipped + counts.failed;
+    m_progressLine->SetCaption(QStringLiteral("Miniatury zatrzymane: ") +
+                               DoneOfTotal(done, m_job->Total()));
+    m_job.reset();
+}
+
+void ThumbnailRun::Abandon() {
+    EndJob();
+    m_job.reset();
+    m_progressLine->SetCaption(QString());
+}
+
+bool ThumbnailRun::IsRunning() const {
+    return m_job && m_job->IsRunning();
+}
+
+void ThumbnailRun::ShowProgress(quint64 run, int done, int total) {
+    if (run != m_run)
+        return;
+    m_progressLine->SetCaption(QStringLiteral("Miniatury: ") + DoneOfTotal(done, total));
+    if (done == total)
+        HideStopButton();
+}
