@@ -1,5 +1,5 @@
 // "Utwórz HTML": the gallery page of the current folder, with the zoom, title and icon lines
-// set as the switches and fields ask.
+// set as the switches and fields ask, and the thumbnails of its pictures after it.
 
 #include "app/main_window.h"
 
