@@ -3,6 +3,7 @@
 #include "app/thumbnail_run.h"
 
 #include "platform/button.h"
+#include "platform/colour_contrast.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
@@ -57,7 +58,14 @@ TForm1::TForm1(SystemServices& services, QWidget* parent) : QWidget(parent), m_s
     PathFieldFollowsTree = true;
     LoadTemplates();
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(195, 215, 235));
+    colours.setColor(QPalette::Window, kWindowColour);
+    // The window keeps its light blue under any desktop palette, so the texts drawn straight
+    // on it (labels, switch captions) keep a dark colour that reads on it: the palette's own
+    // where it does (as in the default one), black where a dark or high-contrast palette
+    // would put light text there. Fields, lists and buttons paint their own backgrounds and
+    // follow the palette.
+    colours.setColor(QPalette::WindowText,
+                     ReadableTextOn(kWindowColour, colours.color(QPalette::WindowText)));
     setPalette(colours);
     setAutoFillBackground(true);
     LoadTemplateFilesIfPresent();

@@ -3,6 +3,7 @@
 #include "templates/error.h"
 #include "templates/line_list.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -51,6 +52,8 @@ inline constexpr int kClientWidth = 772;
 inline constexpr int kCompactHeight = 626;
 inline constexpr int kExtendedHeight = 732;
 inline constexpr char16_t kSingleInstanceName[] = u"PIXTOMA_3_2023";
+// The window's own light blue, whatever the desktop's palette.
+inline constexpr QColor kWindowColour(195, 215, 235);
 
 // The decimal text of n: no leading zeros, no group separators, "-" for negatives.
 QString IntToText(int n);

@@ -3,6 +3,7 @@
 #include "assets/pictures.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
+#include "platform/colour_contrast.h"
 #include "platform/directory_list_box.h"
 #include "platform/drive_combo_box.h"
 #include "platform/edit.h"
@@ -458,6 +459,90 @@ private Q_SLOTS:
         QTest::keyClick(w.Edit1, Qt::Key_F11);
         QCOMPARE(w.height(), 732);
         QCOMPARE(w.Edit1->Text(), path);
+    }
+
+    // Every text drawn straight on the window's fixed light blue (labels, switch captions)
+    // reads at 4.5:1 or better under the default palette, a dark one and a high-contrast one,
+    // and keeps the palette's own colour in the default one. Fields, lists and buttons paint
+    // their own background with their text from the desktop's palette, as every other
+    // program does: they take both from it unchanged.
+    void everyTextReadsUnderEveryPalette_data() {
+        QTest::addColumn<QPalette>("desktop");
+        QTest::newRow("default") << QApplication::palette();
+        QPalette dark;
+        const QList<std::pair<QPalette::ColorRole, QColor>> darkColours = {
+            {QPalette::Window, QColor(53, 53, 53)},      {QPalette::WindowText, Qt::white},
+            {QPalette::Base, QColor(35, 35, 35)},        {QPalette::AlternateBase, QColor(53, 53, 53)},
+            {QPalette::Text, QColor(230, 230, 230)},     {QPalette::Button, QColor(53, 53, 53)},
+            {QPalette::ButtonText, Qt::white},           {QPalette::Highlight, QColor(28, 79, 140)},
+            {QPalette::HighlightedText, Qt::white},      {QPalette::ToolTipBase, QColor(25, 25, 25)},
+            {QPalette::ToolTipText, Qt::white},          {QPalette::PlaceholderText, QColor(160, 160, 160)},
+            {QPalette::Light, QColor(90, 90, 90)},       {QPalette::Dark, QColor(20, 20, 20)},
+            {QPalette::Mid, QColor(40, 40, 40)}};
+        for (const auto& [role, colour] : darkColours)
+            dark.setColor(role, colour);
+        QTest::newRow("dark") << dark;
+        QPalette contrast;
+        const QList<std::pair<QPalette::ColorRole, QColor>> contrastColours = {
+            {QPalette::Window, Qt::black},         {QPalette::WindowText, Qt::white},
+            {QPalette::Base, Qt::black},           {QPalette::AlternateBase, Qt::black},
+            {QPalette::Text, Qt::white},           {QPalette::Button, Qt::black},
+            {QPalette::ButtonText, Qt::yellow},    {QPalette::Highlight, Qt::cyan},
+            {QPalette::HighlightedText, Qt::black}, {QPalette::ToolTipBase, Qt::black},
+            {QPalette::ToolTipText, Qt::yellow},   {QPalette::PlaceholderText, Qt::green},
+            {QPalette::Light, Qt::white},          {QPalette::Dark, Qt::white},
+            {QPalette::Mid, Qt::white}};
+        for (const auto& [role, colour] : contrastColours)
+            contrast.setColor(role, colour);
+        QTest::newRow("high contrast") << contrast;
+    }
+    void everyTextReadsUnderEveryPalette() {
+        QFETCH(QPalette, desktop);
+        const QPalette before = QApplication::palette();
+        const auto restore = qScopeGuard([&] { QApplication::setPalette(before); });
+        QApplication::setPalette(desktop);
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QColor window = w.palette().color(QPalette::Window);
+        QCOMPARE(window, QColor(195, 215, 235));
+        if (QTest::currentDataTag() == QByteArrayLiteral("default"))
+            QCOMPARE(w.palette().color(QPalette::WindowText), before.color(QPalette::WindowText));
+
+        auto readable = [](const QWidget* control, QPalette::ColorRole text, const QColor& behind) {
+            const double ratio = ContrastRatio(control->palette().color(text), behind);
+            if (ratio >= kReadableContrast)
+                return true;
+            qWarning("%s: %.2f:1", control->metaObject()->className(), ratio);
+            return false;
+        };
+        int checked = 0;
+        for (QWidget* control : w.Edit1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const QPalette& own = control->palette();
+            auto fromDesktop = [&](QPalette::ColorRole text, QPalette::ColorRole behind) {
+                return own.color(text) == desktop.color(text) && own.color(behind) == desktop.color(behind);
+            };
+            if (qobject_cast<TLabel*>(control) || qobject_cast<TToggleSwitch*>(control)) {
+                QVERIFY(readable(control, QPalette::WindowText, window));
+            } else if (qobject_cast<TEdit*>(control)) {
+                QVERIFY(fromDesktop(QPalette::Text, QPalette::Base));
+            } else if (qobject_cast<TButton*>(control) || qobject_cast<TDriveComboBox*>(control)) {
+                QVERIFY(fromDesktop(QPalette::ButtonText, QPalette::Button));
+            } else if (qobject_cast<TDirectoryListBox*>(control) || qobject_cast<TFileListBox*>(control)) {
+                QVERIFY(fromDesktop(QPalette::Text, QPalette::Base));
+                QVERIFY(fromDesktop(QPalette::HighlightedText, QPalette::Highlight));
+            } else {
+                // Separators and pictures hold no text.
+                QVERIFY2(qobject_cast<TBevel*>(control) || qobject_cast<TImage*>(control),
+                         control->metaObject()->className());
+                continue;
+            }
+            ++checked;
+        }
+        QCOMPARE(checked, 26);
+        QCOMPARE(w.palette().color(QPalette::ToolTipText), desktop.color(QPalette::ToolTipText));
+        QCOMPARE(w.palette().color(QPalette::ToolTipBase), desktop.color(QPalette::ToolTipBase));
     }
 
     void sharedOperations() {
