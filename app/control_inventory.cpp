@@ -20,6 +20,7 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QScrollArea>
 
 namespace {
 
@@ -57,6 +58,19 @@ void TForm1::BuildControls() {
                    Qt::WindowCloseButtonHint);
     setFixedSize(kClientWidth, kCompactHeight);
     setFont(WindowFont(11));
+    // The controls lie on a client area of the design size, which the window shows through a
+    // scroll area: on a screen too small for the window (a large scale factor) the window
+    // takes what the screen has and the client area scrolls; anywhere else it fills the
+    // window exactly and nothing scrolls.
+    m_scroller = new QScrollArea(this);
+    m_scroller->setFrameShape(QFrame::NoFrame);
+    m_scroller->setFocusPolicy(Qt::NoFocus);
+    m_scroller->setGeometry(rect());
+    m_scroller->setWidget(new QWidget);
+    m_client = m_scroller->widget();
+    m_client->setFixedSize(kClientWidth, kCompactHeight);
+    m_client->installEventFilter(this);
+    QWidget* client = m_client;
     setToolTip(
         QStringLiteral("Dwukrotne kliknięcie tła okna albo F11: pokazuje i ukrywa pola tytułu "
                        "i ikony strony, zoom i miniatury"));
@@ -64,49 +78,49 @@ void TForm1::BuildControls() {
     const QFont large = WindowFont(16);
     const QFont bold = WindowFont(11, true);
 
-    DriveComboBox1 = new TDriveComboBox(this);
+    DriveComboBox1 = new TDriveComboBox(client);
     DriveComboBox1->setGeometry(8, 8, 313, 25);
     DriveComboBox1->setFont(large);
 
-    DirectoryListBox1 = new TDirectoryListBox(this);
+    DirectoryListBox1 = new TDirectoryListBox(client);
     DirectoryListBox1->setGeometry(9, 39, 313, 272);
     DirectoryListBox1->setFont(large);
 
-    FileListBox1 = new TFileListBox(this);
+    FileListBox1 = new TFileListBox(client);
     FileListBox1->setGeometry(328, 39, 433, 272);
     FileListBox1->setFont(large);
 
     DriveComboBox1->SetDirList(DirectoryListBox1);
     DirectoryListBox1->SetFileList(FileListBox1);
 
-    Edit1 = new TEdit(this);
+    Edit1 = new TEdit(client);
     Edit1->setGeometry(8, 317, 313, 21);
 
     // Both views share one decoded picture.
     const QImage placeholder = PlaceholderPicture();
-    Image1 = new TImage(this);
+    Image1 = new TImage(client);
     Image1->setGeometry(464, 317, 300, 300);
     Image1->SetPicture(placeholder);
 
-    Image2 = new TImage(this);
+    Image2 = new TImage(client);
     Image2->setGeometry(344, 328, 105, 105);
     Image2->SetPicture(placeholder);
     Image2->hide();
 
-    Bevel2 = new TBevel(this);
+    Bevel2 = new TBevel(client);
     Bevel2->setGeometry(8, 366, 312, 2);
 
-    Edit2 = new TEdit(this);
+    Edit2 = new TEdit(client);
     Edit2->setGeometry(8, 375, 49, 21);
     Edit2->SetText(QStringLiteral("300"));
     Edit2->setToolTip(QStringLiteral("Szerokość obrazka"));
 
-    Edit3 = new TEdit(this);
+    Edit3 = new TEdit(client);
     Edit3->setGeometry(63, 375, 49, 21);
     Edit3->SetText(QStringLiteral("300"));
     Edit3->setToolTip(QStringLiteral("Wysokość obrazka"));
 
-    ToggleSwitch1 = new TToggleSwitch(this);
+    ToggleSwitch1 = new TToggleSwitch(client);
     ToggleSwitch1->setGeometry(8, 405, 204, 20);
     ToggleSwitch1->setFont(bold);
     ToggleSwitch1->SetStateCaptions(QStringLiteral("Pionowo pojedyńczo w dół"),
@@ -114,101 +128,101 @@ void TForm1::BuildControls() {
     ToggleSwitch1->SetState(tssOff);
     ToggleSwitch1->setToolTip(QStringLiteral("Obrazki w jednej linii lub obok siebie"));
 
-    ToggleSwitch2 = new TToggleSwitch(this);
+    ToggleSwitch2 = new TToggleSwitch(client);
     ToggleSwitch2->setGeometry(8, 431, 164, 20);
     ToggleSwitch2->setFont(bold);
     ToggleSwitch2->SetStateCaptions(QStringLiteral("Oryginalny rozmiar"),
                                     QStringLiteral("Własny rozmiar"));
     ToggleSwitch2->SetState(tssOn);
 
-    Button4 = new TButton(this);
+    Button4 = new TButton(client);
     Button4->setGeometry(8, 463, 75, 25);
     Button4->SetCaption(QStringLiteral("Zapisz"));
 
-    Button5 = new TButton(this);
+    Button5 = new TButton(client);
     Button5->setGeometry(89, 463, 75, 25);
     Button5->SetCaption(QStringLiteral("Domyślne"));
 
-    Bevel3 = new TBevel(this);
+    Bevel3 = new TBevel(client);
     Bevel3->setGeometry(8, 493, 312, 2);
 
-    Label1 = new TLabel(this);
+    Label1 = new TLabel(client);
     Label1->setGeometry(8, 526, 130, 13);
     Label1->setFont(bold);
     Label1->SetCaption(QStringLiteral("Ilość plików obrazów: 0"));
 
-    Bevel4 = new TBevel(this);
+    Bevel4 = new TBevel(client);
     Bevel4->setGeometry(8, 545, 312, 2);
 
-    ToggleSwitch3 = new TToggleSwitch(this);
+    ToggleSwitch3 = new TToggleSwitch(client);
     ToggleSwitch3->setGeometry(8, 556, 261, 20);
     ToggleSwitch3->SetStateCaptions(QStringLiteral("Umieść Title (nazwa pliku bez rozszerzenia)"),
                                     QStringLiteral("Bez Title"));
     ToggleSwitch3->SetState(tssOn);
 
-    Bevel1 = new TBevel(this);
+    Bevel1 = new TBevel(client);
     Bevel1->setGeometry(8, 585, 312, 2);
 
-    Button1 = new TButton(this);
+    Button1 = new TButton(client);
     Button1->setGeometry(8, 593, 100, 25);
     Button1->SetCaption(QStringLiteral("Utwórz HTML"));
 
-    Button2 = new TButton(this);
+    Button2 = new TButton(client);
     Button2->setGeometry(114, 593, 100, 25);
     Button2->SetCaption(QStringLiteral("Otwórz Folder"));
 
-    Button3 = new TButton(this);
+    Button3 = new TButton(client);
     Button3->setGeometry(220, 593, 100, 25);
     Button3->SetCaption(QStringLiteral("Otwórz HTML"));
 
-    Bevel5 = new TBevel(this);
+    Bevel5 = new TBevel(client);
     Bevel5->setGeometry(8, 632, 758, 2);
 
-    Edit4 = new TEdit(this);
+    Edit4 = new TEdit(client);
     Edit4->setGeometry(72, 640, 248, 21);
 
-    Label2 = new TLabel(this);
+    Label2 = new TLabel(client);
     Label2->setGeometry(8, 643, 48, 13);
     Label2->SetCaption(QStringLiteral("Title Okna"));
 
-    Button7 = new TButton(this);
+    Button7 = new TButton(client);
     Button7->setGeometry(636, 665, 125, 25);
     Button7->SetCaption(QStringLiteral("Wczytaj poprzednie"));
 
-    Button6 = new TButton(this);
+    Button6 = new TButton(client);
     Button6->setGeometry(326, 666, 25, 25);
     Button6->SetCaption(QStringLiteral("I"));
     Button6->setCursor(Qt::PointingHandCursor);
 
-    Edit5 = new TEdit(this);
+    Edit5 = new TEdit(client);
     Edit5->setGeometry(72, 667, 248, 21);
 
-    Label3 = new TLabel(this);
+    Label3 = new TLabel(client);
     Label3->setGeometry(8, 668, 55, 13);
     Label3->SetCaption(QStringLiteral("Ikona Okna"));
 
-    ToggleSwitch5 = new TToggleSwitch(this);
+    ToggleSwitch5 = new TToggleSwitch(client);
     ToggleSwitch5->setGeometry(357, 669, 165, 20);
     ToggleSwitch5->SetStateCaptions(QStringLiteral("Kopiuj ikonę do folderu"),
                                     QStringLiteral("Nie kopiuj ikony"));
     ToggleSwitch5->SetState(tssOn);
 
-    Bevel6 = new TBevel(this);
+    Bevel6 = new TBevel(client);
     Bevel6->setGeometry(6, 696, 758, 2);
 
-    ToggleSwitch4 = new TToggleSwitch(this);
+    ToggleSwitch4 = new TToggleSwitch(client);
     ToggleSwitch4->setGeometry(72, 705, 120, 20);
     ToggleSwitch4->SetStateCaptions(QStringLiteral("Zoom Obrazu"), QStringLiteral("Bez Zoom'u"));
     ToggleSwitch4->SetState(tssOn);
 
-    ToggleSwitch6 = new TToggleSwitch(this);
+    ToggleSwitch6 = new TToggleSwitch(client);
     ToggleSwitch6->setGeometry(208, 705, 120, 20);
     ToggleSwitch6->SetStateCaptions(QStringLiteral("Miniatury"), QStringLiteral("Bez miniatur"));
     ToggleSwitch6->SetState(tssOn);
 
     // In the row between the layout controls and the picture count, free until now, so both
     // views show how far the thumbnails are; the stop button lines up with "Otwórz HTML".
-    Thumbnails = new ThumbnailRun(this, QPoint(8, 504), QRect(220, 498, 100, 25), Button1);
+    Thumbnails = new ThumbnailRun(client, QPoint(8, 504), QRect(220, 498, 100, 25), Button1);
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetFilter(QStringLiteral("Pliki ikon|*.ico"));

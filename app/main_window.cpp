@@ -16,7 +16,9 @@
 #include <QCloseEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QToolTip>
 
 QString IntToText(int n) {
@@ -54,7 +56,7 @@ TForm1::TForm1(SystemServices& services, QWidget* parent) : QWidget(parent), m_s
     ItemId.clear();
     PreviousTitle.clear();
     PreviousIcon.clear();
-    CentreOnScreen(this);
+    FitToScreen();
     PathFieldFollowsTree = true;
     LoadTemplates();
     QPalette colours = palette();
@@ -111,9 +113,9 @@ void TForm1::CentreOnScreen(QWidget* window) {
 }
 
 void TForm1::FormDblClick(QObject*) {
-    const int height = this->height() == kExtendedHeight ? kCompactHeight : kExtendedHeight;
-    setFixedSize(kClientWidth, height);
-    CentreOnScreen(this);
+    const int height = ExtendedViewShown() ? kCompactHeight : kExtendedHeight;
+    m_client->setFixedSize(kClientWidth, height);
+    FitToScreen();
     // The focus never stays on a control that is no longer seen: Space there would change
     // what nobody can see.
     QWidget* focused = QApplication::focusWidget();
@@ -124,11 +126,50 @@ void TForm1::FormDblClick(QObject*) {
 }
 
 bool TForm1::ExtendedViewShown() const {
-    return height() == kExtendedHeight;
+    return m_client->height() == kExtendedHeight;
 }
 
 bool TForm1::InExtendedArea(const QWidget* control) const {
-    return isAncestorOf(control) && control->mapTo(this, QPoint(0, 0)).y() >= kCompactHeight;
+    return m_client->isAncestorOf(control) &&
+           control->mapTo(m_client, QPoint(0, 0)).y() >= kCompactHeight;
+}
+
+QMargins TForm1::FrameMargins() const {
+    const QRect frame = frameGeometry();
+    const QRect inside = geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(),
+            frame.right() - inside.right(), frame.bottom() - inside.bottom()};
+}
+
+void TForm1::FitToScreen() {
+    const QSize client = m_client->size();
+    const QRect available = m_services.AvailableScreenArea();
+    const QMargins frame = FrameMargins();
+    m_fittedFrame = frame;
+    const QSize room(available.width() - frame.left() - frame.right(),
+                     available.height() - frame.top() - frame.bottom());
+    if (client.width() <= room.width() && client.height() <= room.height()) {
+        setFixedSize(client);
+        CentreOnScreen(this);
+        return;
+    }
+    // Too small a screen: the window takes the room there is, with a scroll bar for the side
+    // that does not fit, and its frame stays within the screen's free area.
+    const int bar =
+        m_scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroller);
+    QSize size = client.boundedTo(room);
+    if (size.height() < client.height())
+        size.setWidth(qMin(room.width(), client.width() + bar));
+    if (size.width() < client.width())
+        size.setHeight(qMin(room.height(), client.height() + bar));
+    setFixedSize(size);
+    move(available.left() + (room.width() - size.width()) / 2,
+         available.top() + (room.height() - size.height()) / 2);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    m_scroller->setGeometry(rect());
+    QWidget::resizeEvent(event);
 }
 
 void TForm1::FollowFocus(QWidget* focused) {
@@ -136,12 +177,19 @@ void TForm1::FollowFocus(QWidget* focused) {
         return;
     if (!InExtendedArea(focused)) {
         m_lastCompactFocus = focused;
-        return;
-    }
-    // Tab keeps its order through the controls of the extended view; reaching one of them
-    // opens the view, as a double-click would, so the focus is always where it can be seen.
-    if (!ExtendedViewShown())
+    } else if (!ExtendedViewShown()) {
+        // Tab keeps its order through the controls of the extended view; reaching one of them
+        // opens the view, as a double-click would, so the focus is always where it is seen.
         Guarded([this] { FormDblClick(this); });
+    }
+    // On a screen too small for the window, the client area scrolls to the focused control.
+    // The whole control, not only a text field's cursor as the scroll area would.
+    if (m_client->isAncestorOf(focused)) {
+        const QRect place(focused->mapTo(m_client, QPoint(0, 0)), focused->size());
+        const QPoint centre = place.center();
+        m_scroller->ensureVisible(centre.x(), centre.y(), place.width() / 2 + 8,
+                                  place.height() / 2 + 8);
+    }
 }
 
 bool TForm1::ConfirmClose() {
@@ -181,9 +229,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 bool TForm1::OnOwnSurface(QPoint at) const {
     // A control, a label, a separator or the preview is not the window's own surface, even
     // where it lets a click or a hover through to us.
-    for (QObject* object : children()) {
+    const QPoint inClient = m_client->mapFrom(this, at);
+    for (QObject* object : m_client->children()) {
         auto* control = qobject_cast<QWidget*>(object);
-        if (control && !control->isHidden() && control->geometry().contains(at))
+        if (control && !control->isHidden() && control->geometry().contains(inClient))
             return false;
     }
     return true;
@@ -194,15 +243,34 @@ void TForm1::mouseDoubleClickEvent(QMouseEvent* event) {
         Guarded([this] { FormDblClick(this); });
 }
 
-bool TForm1::event(QEvent* event) {
-    // The window's tooltip tells how to open the extended view; it belongs to the window's
-    // surface alone, not to every control without a tooltip of its own that passes the
-    // question on to us.
-    if (event->type() == QEvent::ToolTip && !OnOwnSurface(static_cast<QHelpEvent*>(event)->pos())) {
-        QToolTip::hideText();
-        event->ignore();
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    // What reaches the client area, from itself or passed on by a control, is the window's
+    // own: a double-click on its surface switches the view, and its tooltip (how to switch
+    // it) shows there alone, not over every control without a tooltip of its own.
+    if (watched == m_client && event->type() == QEvent::MouseButtonDblClick) {
+        const QPoint at =
+            m_client->mapTo(this, static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (OnOwnSurface(at))
+            Guarded([this] { FormDblClick(this); });
         return true;
     }
+    if (watched == m_client && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (OnOwnSurface(m_client->mapTo(this, help->pos())))
+            QToolTip::showText(help->globalPos(), toolTip(), m_client);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TForm1::event(QEvent* event) {
+    // The frame's size is known only once the window is on the screen; a screen too small
+    // for the window is measured again with it.
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Move) &&
+        FrameMargins() != m_fittedFrame)
+        FitToScreen();
     return QWidget::event(event);
 }
 

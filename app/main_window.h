@@ -4,6 +4,7 @@
 #include "templates/line_list.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,7 @@ class TImage;
 class TLabel;
 class TOpenDialog;
 class TToggleSwitch;
+class QScrollArea;
 class ThumbnailRun;
 
 // The window's own fields beside its controls. Lists are absent until the constructor creates
@@ -160,6 +162,8 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -169,6 +173,10 @@ private:
     // Controls below the compact view's edge are seen only in the extended view.
     bool InExtendedArea(const QWidget* control) const;
     void FollowFocus(QWidget* focused);
+    // Sizes the window to its client area and centres it on the screen when the screen has
+    // room for it; otherwise the window takes the room there is and the client area scrolls.
+    void FitToScreen();
+    QMargins FrameMargins() const;
 
     void BuildControls();
     void BindEvents();
@@ -182,6 +190,9 @@ private:
     // The last control of the compact view that had the focus: where the focus goes back to
     // when the extended view closes under it.
     QPointer<QWidget> m_lastCompactFocus;
+    QScrollArea* m_scroller = nullptr;
+    QWidget* m_client = nullptr; // the client area of the design size that holds the controls
+    QMargins m_fittedFrame;      // the window frame's size FitToScreen last counted with
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -42,6 +43,9 @@ public:
     virtual QString GetOpenFileName(QWidget* owner, const QString& filter) = 0;
     // Size in pixels of the primary screen.
     virtual QSize ScreenSize() const = 0;
+    // The part of the primary screen a window may take: without the desktop's panels. The
+    // whole screen where the system does not say.
+    virtual QRect AvailableScreenArea() const { return {QPoint(0, 0), ScreenSize()}; }
     // Lets the window process the events that are waiting, once.
     virtual void ProcessMessages() = 0;
     // Takes the named single-instance marker for the life of the process. False when another

@@ -57,6 +57,11 @@ QSize QtSystemServices::ScreenSize() const {
     return screen ? screen->size() : QSize();
 }
 
+QRect QtSystemServices::AvailableScreenArea() const {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
 void QtSystemServices::ProcessMessages() {
     QCoreApplication::processEvents();
 }

@@ -21,6 +21,7 @@ public:
     bool CopyFile(const QString& source, const QString& target, bool failIfExists) override;
     QString GetOpenFileName(QWidget* owner, const QString& filter) override;
     QSize ScreenSize() const override;
+    QRect AvailableScreenArea() const override;
     void ProcessMessages() override;
     bool ClaimSingleInstance(const QString& name) override;
 

@@ -238,8 +238,8 @@ private Q_SLOTS:
         // Where the hidden picture lies there is nothing to hit: that is the window's.
         QTest::mouseDClick(&w, Qt::LeftButton, {}, w.Image2->geometry().center());
         QCOMPARE(w.height(), 732);
-        // Any height that is not the extended one switches to the extended one.
-        w.setFixedSize(772, 700);
+        // Any client height that is not the extended one switches to the extended one.
+        w.Edit1->parentWidget()->setFixedSize(772, 700);
         w.FormDblClick(&w);
         QCOMPARE(w.height(), 732);
     }
@@ -543,6 +543,48 @@ private Q_SLOTS:
         QCOMPARE(checked, 26);
         QCOMPARE(w.palette().color(QPalette::ToolTipText), desktop.color(QPalette::ToolTipText));
         QCOMPARE(w.palette().color(QPalette::ToolTipBase), desktop.color(QPalette::ToolTipBase));
+    }
+
+    // On a screen too small for the window (a large scale factor makes the screen small in the
+    // window's pixels) the window takes the free area, frame included, and its client area
+    // scrolls: every control can be reached, and one that takes the focus is scrolled into
+    // sight. Where the window fits, it is as it always was (see the tests above).
+    void aSmallScreenScrollsTheWindow_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::newRow("1366 x 768 at 1.5") << QSize(910, 512);
+        QTest::newRow("1366 x 768 at 2") << QSize(683, 384);
+        QTest::newRow("1024 x 600 at 2") << QSize(512, 300);
+        QTest::newRow("1920 x 1080 at 1.5, extended") << QSize(1280, 720);
+    }
+    void aSmallScreenScrollsTheWindow() {
+        QFETCH(QSize, screen);
+        WindowFixture fixture;
+        fixture.services.screen = screen;
+        TForm1& w = fixture.Open();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QWidget* client = w.Edit1->parentWidget();
+        const QWidget* viewport = client->parentWidget();
+        for (const bool extended : {false, true}) {
+            if (extended)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+            QCOMPARE(w.ExtendedViewShown(), extended);
+            QCOMPARE(client->size(), QSize(772, extended ? 732 : 626));
+            QVERIFY(QRect(QPoint(0, 0), screen).contains(w.frameGeometry()));
+            const bool fits = client->width() <= screen.width() && client->height() <= screen.height();
+            QCOMPARE(w.size() == client->size(), fits);
+            QVERIFY(w.rect().contains(QRect(viewport->mapTo(&w, QPoint(0, 0)), viewport->size())));
+        }
+        // Each control, once focused, lies wholly inside what the window shows.
+        for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!(control->focusPolicy() & Qt::TabFocus) || control->isHidden())
+                continue;
+            control->setFocus();
+            QCOMPARE(QApplication::focusWidget(), control);
+            const QRect shown(control->mapTo(viewport, QPoint(0, 0)), control->size());
+            QVERIFY2(viewport->rect().contains(shown), control->metaObject()->className());
+        }
     }
 
     void sharedOperations() {
