@@ -155,8 +155,10 @@ void TForm1::FitToScreen() {
     }
     // Too small a screen: the window takes the room there is, with a scroll bar for the side
     // that does not fit, and its frame stays within the screen's free area.
+    // A scale factor that is not whole rounds the window's size on the screen; two pixels
+    // spare keep that from costing a scroll bar the other way.
     const int bar =
-        m_scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroller);
+        m_scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroller) + 2;
     QSize size = client.boundedTo(room);
     if (size.height() < client.height())
         size.setWidth(qMin(room.width(), client.width() + bar));
