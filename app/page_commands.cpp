@@ -5,8 +5,9 @@
 
 #include "app/thumbnail_run.h"
 
-#include "gallery/page_image.h"
+#include "files/paths.h"
 #include "gallery/page_writer.h"
+#include "names/extensions.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
@@ -14,7 +15,6 @@
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
-#include "templates/template_files.h"
 #include "thumbnails/make_thumbnail.h"
 
 void TForm1::Button1Click(QObject*) {

@@ -1,6 +1,7 @@
 #include "app/thumbnail_run.h"
 #include "assets/app_icon.h"
 #include "assets/pictures.h"
+#include "files/error.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/colour_contrast.h"
@@ -12,7 +13,6 @@
 #include "platform/label.h"
 #include "platform/toggle_switch.h"
 #include "support/picture_bytes.h"
-#include "templates/error.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
