@@ -5,6 +5,7 @@
 #include "templates/template_files.h"
 #include "thumbnails/atomic_file_writer.h"
 #include "thumbnails/file_stamp.h"
+#include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
 #include "thumbnails/thumbnail_files.h"
 
@@ -25,48 +26,6 @@
 namespace {
 
 enum class Outcome { Written, UpToDate, Skipped, Failed };
-
-// The list of made thumbnails: "EDGE NAME" a line, later lines over earlier ones. A run that
-// writes opens its appends with a line "+" and closes them with "-": a list whose last "+" is
-// not closed was left by a run that was killed, which may have left part files behind. Lines
-// that do not name a thumbnail are ignored, so a damaged or planted list can never make us
-// touch a file outside the pattern.
-struct MadeList {
-    QHash<QString, int> made;
-    qsizetype entryLines = 0;
-    qsizetype markers = 0;
-    bool unfinished = false;
-};
-
-constexpr char kRunOpens[] = "+\n";
-constexpr char kRunCloses[] = "-\n";
-
-MadeList ParseMadeList(const QByteArray& bytes) {
-    MadeList list;
-    for (const QByteArray& line : bytes.split('\n')) {
-        if (line.isEmpty())
-            continue;
-        if (line == "+" || line == "-") {
-            ++list.markers;
-            list.unfinished = line == "+";
-            continue;
-        }
-        ++list.entryLines;
-        const qsizetype space = line.indexOf(' ');
-        if (space <= 0)
-            continue;
-        bool ok = false;
-        const int edge = line.left(space).toInt(&ok);
-        const QString name = QString::fromUtf8(line.mid(space + 1));
-        if (ok && edge > 0 && IsThumbnailName(name))
-            list.made.insert(name, edge);
-    }
-    return list;
-}
-
-QByteArray MadeLine(int edge, const QString& name) {
-    return QByteArray::number(edge) + ' ' + name.toUtf8() + '\n';
-}
 
 } // namespace
 
@@ -96,7 +55,10 @@ struct ThumbnailJob::State {
 
     void Work();
     void Prepare();
+    bool ReadList(MadeList& read);
     void RemoveLeftoverParts();
+    bool Prune();
+    void Compact();
     Outcome MakeOne(const QString& picture);
     bool IsUpToDate(const QString& name, const FileStamp& picture) const;
     bool EnsureFolder();
@@ -120,37 +82,54 @@ void ThumbnailJob::State::RemoveLeftoverParts() {
     }
 }
 
+// What a killed run left and what Pixtoma made for pictures that are gone are dealt with
+// before the first picture: read the list, prune it (and the files) of the gone, and write it
+// anew when that leaves it shorter.
 void ThumbnailJob::State::Prepare() {
+    MadeList read;
+    if (!ReadList(read))
+        return;
+    made = std::move(read.made);
+    bool changed = read.HasWaste();
+    if (read.unfinished) {
+        RemoveLeftoverParts();
+        changed = true;
+    }
+    if (Prune() || changed)
+        Compact();
+}
+
+// False when there is no list to go on: no folder, no list in it, or a folder or list that
+// is refused.
+bool ThumbnailJob::State::ReadList(MadeList& read) {
     const FileStamp folder = StampOf(thumbnailFolder, false);
     if (!folder.exists)
-        return;
+        return false;
     if (folder.link || !QFileInfo(thumbnailFolder).isDir()) {
         Refuse();
-        return;
+        return false;
     }
     folderExists = true;
     // Without a list nothing here is ours: no part file either, as a run lists a name before
     // it writes anything.
     const FileStamp listStamp = StampOf(listPath, false);
     if (!listStamp.exists)
-        return;
+        return false;
     QFile file(listPath);
     if (!listStamp.regular || !file.open(QIODevice::ReadOnly)) {
         Refuse();
-        return;
+        return false;
     }
-    MadeList read = ParseMadeList(file.readAll());
-    file.close();
-    made = std::move(read.made);
-    bool changed = read.entryLines != made.size() || read.markers > 64;
-    if (read.unfinished) {
-        RemoveLeftoverParts();
-        changed = true;
-    }
+    read = ParseMadeList(file.readAll());
+    return true;
+}
 
-    // Our thumbnails of pictures that are gone go, and their lines with them.
+// Our thumbnails of pictures that are gone go, and their lines with them. True when a line
+// went.
+bool ThumbnailJob::State::Prune() {
     const QSet<QString> pictures(request.pictures.cbegin(), request.pictures.cend());
     int removed = 0;
+    bool changed = false;
     for (auto it = made.begin(); it != made.end();) {
         const QString picture = PictureOfThumbnail(it.key());
         bool keep = true;
@@ -164,19 +143,16 @@ void ThumbnailJob::State::Prepare() {
         changed = changed || !keep;
         it = keep ? std::next(it) : made.erase(it);
     }
-    {
-        QMutexLocker lock(&countsMutex);
-        counts.removed = removed;
-    }
-    if (!changed)
-        return;
-    QByteArray compact;
-    for (auto it = made.cbegin(); it != made.cend(); ++it)
-        compact += MadeLine(it.value(), it.key());
+    QMutexLocker lock(&countsMutex);
+    counts.removed = removed;
+    return changed;
+}
+
+void ThumbnailJob::State::Compact() {
     // Saved whole or not at all, the last buffered bytes checked too.
     try {
         SafeSave save(listPath);
-        save.Write(compact);
+        save.Write(CompactMadeList(made));
         save.Commit();
     } catch (const PixtomaError&) {
         Refuse();
@@ -208,7 +184,7 @@ bool ThumbnailJob::State::RecordMade(const QString& name) {
         if (QFileInfo(listPath).isSymLink())
             return false;
         list.setFileName(listPath);
-        if (!list.open(QIODevice::WriteOnly | QIODevice::Append) || list.write(kRunOpens) != 2)
+        if (!list.open(QIODevice::WriteOnly | QIODevice::Append) || list.write(kMadeRunOpens) != 2)
             return false;
     }
     const QByteArray line = MadeLine(request.edge, name);
@@ -295,7 +271,7 @@ void ThumbnailJob::State::Work() {
     if (workersLeft.fetch_sub(1) == 1) {
         QMutexLocker lock(&folderMutex);
         if (list.isOpen()) {
-            list.write(kRunCloses);
+            list.write(kMadeRunCloses);
             list.close();
         }
     }
