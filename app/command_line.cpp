@@ -37,8 +37,9 @@ QString HelpText() {
         "  --no-zoom            bez powiększania obrazów po kliknięciu\n"
         "  --no-titles          obrazy bez atrybutu title (nazwy pliku)\n"
         "  --thumbnails         także miniatury obrazów strony w podfolderze miniatury\n"
-        "                       (jak przełącznik Miniatury w oknie; nie przy obrazach\n"
-        "                       pojedynczo w dół w oryginalnym rozmiarze)\n"
+        "                       i ich kopie na ekran w miniatury/ekran (jak przełącznik\n"
+        "                       Miniatury w oknie; nie przy obrazach pojedynczo w dół\n"
+        "                       w oryginalnym rozmiarze)\n"
         "  --layout side-by-side|one-per-line\n"
         "                       obrazy obok siebie albo pojedynczo w dół\n"
         "  --size natural|SZEROKOŚĆxWYSOKOŚĆ\n"
@@ -255,6 +256,12 @@ int RunCommandLine(int argc, char** argv) {
                 if (counts.refused) {
                     fail(QStringLiteral("%1: miniatury nie zostały zapisane: \"miniatury\" "
                                         "jest dowiązaniem albo nie jest folderem")
+                             .arg(shown));
+                    ++failures;
+                } else if (counts.copiesRefused) {
+                    fail(QStringLiteral("%1: kopie ekranowe nie zostały zapisane: "
+                                        "\"miniatury/ekran\" jest dowiązaniem albo nie jest "
+                                        "folderem")
                              .arg(shown));
                     ++failures;
                 } else if (counts.failed > 0) {
