@@ -3,6 +3,7 @@
 #include "app/start_path.h"
 #include "assets/app_icon.h"
 #include "browse/natural_order.h"
+#include "platform/qt_translations.h"
 #include "platform/system_services_qt.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Pixtoma"));
         QApplication::setWindowIcon(PixtomaAppIcon());
+        LoadQtPolishTranslations(application);
         const std::unique_ptr<SystemServices> services = MakeSystemServices();
         try {
             const StartPath start = StartPathFrom(QApplication::arguments().mid(1));
