@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/open_with.h"
 #include "app/start_path.h"
 #include "assets/app_icon.h"
 #include "browse/natural_order.h"
@@ -12,7 +13,8 @@
 // any application object exists, so no display is needed for it.
 //
 // Otherwise the window: started in the folder, or the picture's folder, that the desktop
-// passes ("Open with"); anything else on the command line is not used. Whatever happens, the
+// passes ("Open with"); anything else on the command line is not used. While a window runs,
+// a later start hands its folder or picture to that window and ends. Whatever happens, the
 // window's process ends with code 0: an error while the window is built is shown in the
 // standard error box first.
 int main(int argc, char* argv[]) {
@@ -37,6 +39,8 @@ int main(int argc, char* argv[]) {
                 SelectStartFile(form, start);
                 form.show();
                 QApplication::exec();
+            } else {
+                HandOverToRunningWindow(*services, start);
             }
         } catch (const PixtomaError& error) {
             services->ShowError(nullptr, error.Message());
