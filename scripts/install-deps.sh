@@ -12,7 +12,9 @@ packages+=(qt6-image-formats-plugins qt6-translations-l10n)
 # The file order's Polish collation (ICU); building and checking the Debian package.
 packages+=(libicu-dev dpkg-dev file)
 if [ "$mode" = test ]; then
-    packages+=(chromium)
+    # The package test checks the Debian package with lintian and drives the unpacked
+    # program's window on a virtual display.
+    packages+=(chromium lintian xvfb xdotool)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
