@@ -3,7 +3,7 @@
 #include "app/open_with.h"
 #include "app/start_path.h"
 #include "assets/app_icon.h"
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 #include "platform/qt_translations.h"
 #include "platform/system_services_qt.h"
 

@@ -1,8 +1,7 @@
 #include "platform/system_services_qt.h"
 
+#include "files/safe_save.h"
 #include "platform/message_box.h"
-#include "platform/open_dialog.h"
-#include "templates/safe_save.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -16,6 +15,8 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -157,4 +158,21 @@ bool QtSystemServices::HandOver(const QString& name, const QString& text) {
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(5000);
     return true;
+}
+
+QString QtFilterFrom(const QString& pipeFilter) {
+    const QStringList parts = pipeFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        patterns.removeAll(QString());
+        if (patterns.isEmpty())
+            continue;
+        const QString name = parts[i].trimmed();
+        const QString joined = patterns.join(u' ');
+        filters.append(name.isEmpty() ? joined : u"%1 (%2)"_s.arg(name, joined));
+    }
+    return filters.join(u";;"_s);
 }
