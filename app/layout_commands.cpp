@@ -9,6 +9,7 @@
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
+#include "templates/template_files.h"
 
 void TForm1::Button4Click(QObject*) {
     ThumbWidth = StrToInt(Edit2->Text());
