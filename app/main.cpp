@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 #include "app/main_window.h"
+#include "app/open_with.h"
 #include "app/start_path.h"
 #include "assets/app_icon.h"
 #include "names/natural_order.h"
+#include "platform/qt_translations.h"
 #include "platform/system_services_qt.h"
 
 #include <QApplication>
@@ -11,7 +13,8 @@
 // any application object exists, so no display is needed for it.
 //
 // Otherwise the window: started in the folder, or the picture's folder, that the desktop
-// passes ("Open with"); anything else on the command line is not used. Whatever happens, the
+// passes ("Open with"); anything else on the command line is not used. While a window runs,
+// a later start hands its folder or picture to that window and ends. Whatever happens, the
 // window's process ends with code 0: an error while the window is built is shown in the
 // standard error box first.
 int main(int argc, char* argv[]) {
@@ -26,6 +29,7 @@ int main(int argc, char* argv[]) {
         QApplication application(argc, argv);
         QApplication::setApplicationName(QStringLiteral("Pixtoma"));
         QApplication::setWindowIcon(PixtomaAppIcon());
+        LoadQtPolishTranslations(application);
         const std::unique_ptr<SystemServices> services = MakeSystemServices();
         try {
             const StartPath start = StartPathFrom(QApplication::arguments().mid(1));
@@ -35,6 +39,8 @@ int main(int argc, char* argv[]) {
                 SelectStartFile(form, start);
                 form.show();
                 QApplication::exec();
+            } else {
+                HandOverToRunningWindow(*services, start);
             }
         } catch (const PixtomaError& error) {
             services->ShowError(nullptr, error.Message());

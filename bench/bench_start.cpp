@@ -16,6 +16,7 @@
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
 #include "names/natural_order.h"
+#include "platform/qt_translations.h"
 #include "platform/system_services_qt.h"
 
 #include <QAbstractEventDispatcher>
@@ -80,6 +81,7 @@ int Child(int argc, char* argv[], bool program) {
     QApplication::setApplicationName(QStringLiteral("Pixtoma"));
     if (program) {
         QApplication::setWindowIcon(PixtomaAppIcon());
+        LoadQtPolishTranslations(application);
         const std::unique_ptr<SystemServices> services = MakeSystemServices();
         TForm1 form(*services);
         ShowAndReport(form);
