@@ -935,6 +935,9 @@ describe('a large folder', () => {
         assert.equal(fileOf(state.src), made.copies ? `${last}.webp` : last);
         assert.equal(isCopy(state.src), made.copies);
         assert.equal(await dialog(page).getByRole('link', { name: 'Otwórz oryginał' }).evaluate((a) => a.href).then(fileOf), last);
+        // The page behind the viewer stands at the picture: its box is built there.
+        const behind = await builtBoxes(page);
+        assert.ok(behind.names.includes(last) && !behind.names.includes(names[0]), behind.names.join(' '));
         // Nothing else is fetched ahead of the picture shown: no thumbnail of the grid behind,
         // no neighbour; and with copies, no original at all.
         const shownAt = requests.indexOf(state.src);
