@@ -2,7 +2,7 @@
 #include "app/main_window.h"
 #include "app/start_path.h"
 #include "assets/app_icon.h"
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 #include "platform/system_services_qt.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 
 #include "bench/paired_runs.h"
 #include "browse/folder_listing.h"
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

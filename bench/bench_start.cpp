@@ -11,11 +11,11 @@
 // timer or posted call waiting (for the program, its file list is filled by then).
 
 #include "app/main_window.h"
+#include "app/start_path.h"
 #include "assets/app_icon.h"
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
-#include "app/start_path.h"
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 #include "platform/system_services_qt.h"
 
 #include <QAbstractEventDispatcher>

@@ -1,6 +1,6 @@
 #include "gallery/page_assembly.h"
 
-#include "gallery/page_image.h"
+#include "names/extensions.h"
 #include "templates/line_list.h"
 
 #include <QStringList>

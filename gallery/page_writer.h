@@ -3,8 +3,8 @@
 #include "gallery/page_assembly.h"
 #include "gallery/page_patch.h"
 
+#include "names/name_list.h"
 #include <QString>
-#include "browse/name_list.h"
 
 #include <QStringList>
 

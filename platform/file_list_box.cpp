@@ -1,7 +1,7 @@
 #include "platform/file_list_box.h"
 
 #include "browse/folder_listing.h"
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 #include "platform/after_paint.h"
 #include "platform/list_row_delegate.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/safe_save.h"
+#include "files/safe_save.h"
 
 #include <QByteArrayView>
 #include <QString>

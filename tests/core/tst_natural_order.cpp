@@ -1,5 +1,5 @@
 #include "browse/folder_listing.h"
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,7 +233,8 @@ void TestNaturalOrder::sortOfPlainAsciiNamesAgreesWithCompare() {
                     name += QString(int(random() % 3), u'0') + number(qsizetype(random() % 2));
                     break;
                 default:
-                    name += QChar(char16_t(random() % 2 ? u'a' + random() % 3 : u'A' + random() % 3));
+                    name +=
+                        QChar(char16_t(random() % 2 ? u'a' + random() % 3 : u'A' + random() % 3));
                 }
             }
             if (random() % 50 == 0)

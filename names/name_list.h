@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/raw_buffer.h"
+#include "names/raw_buffer.h"
 
 #include <QByteArrayView>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 
-#include "browse/raw_buffer.h"
+#include "names/raw_buffer.h"
 
 #include <QString>
 
@@ -227,8 +227,7 @@ bool IsPrintableAscii(QChar c) {
 // accent or context of the Polish rules reaches across such a place) and not after a digit (a
 // number could go on). Names that share such a beginning compare as what follows it does, so
 // the keys of a folder of "scan_2024-05-17_..." files are made from the differing rest only.
-template <typename Names>
-qsizetype SharedPrefixLength(const Names& names) {
+template <typename Names> qsizetype SharedPrefixLength(const Names& names) {
     const QStringView first = names[0];
     qsizetype length = 0;
     while (length < first.size() && IsPrintableAscii(first[length]))
@@ -283,8 +282,7 @@ struct StoredKeys {
 };
 
 // The keys of plain ASCII names, spelled from the names as they are needed.
-template <typename Names>
-struct PlainAsciiKeys {
+template <typename Names> struct PlainAsciiKeys {
     const PlainAsciiRanks& ranks;
     const Names& names;
     qsizetype shared;
@@ -343,8 +341,7 @@ void SortByKeys(std::vector<SortEntry>& entries, const Keys& keys, const Names& 
 // eight bytes or less that copy as plain bytes (the places of a NameList) go by way of the
 // entries' chunks, which the sort no longer needs: two passes in order, each with one read out
 // of order. Other slots (QString) move along the cycles of the arrangement.
-template <typename Slot>
-void PutInPlace(Slot* slots, std::vector<SortEntry>& entries) {
+template <typename Slot> void PutInPlace(Slot* slots, std::vector<SortEntry>& entries) {
     if constexpr (std::is_trivially_copyable_v<Slot> && sizeof(Slot) <= sizeof(quint64)) {
         for (SortEntry& entry : entries)
             std::memcpy(&entry.chunk, &slots[entry.index], sizeof(Slot));
@@ -405,8 +402,7 @@ void SortBySortKeys(const Names& source, Slot* slots, const SortByComparing& sor
     };
     // Plain ASCII names, as most folders of pictures hold, get their keys from the table.
     static const PlainAsciiRanks plainRanks = ReadPlainAsciiRanks(collator);
-    if (plainRanks.usable &&
-        std::all_of(source.begin(), source.end(), [shared](QStringView name) {
+    if (plainRanks.usable && std::all_of(source.begin(), source.end(), [shared](QStringView name) {
             return HasPlainAsciiKey(plainRanks, name.sliced(shared));
         })) {
         for (qsizetype i = 0; i < source.size(); ++i)
