@@ -511,6 +511,8 @@ describe('layouts', () => {
       layout.images.slice(1).forEach((image, i) => assert.ok(image.left >= layout.images[i].right + 8, `${image.name} stands apart`));
 
       await page.setViewportSize({ width: 400, height: 800 });
+      // The grid lays its boxes out anew in the next frame, before it is painted.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       layout = await boxes(page);
       const wrapped = rows(layout.images);
       assert.deepEqual(wrapped.map((row) => row.length), [2, 2]);
