@@ -15,6 +15,7 @@ import {
   openGallery,
   removeFolders,
   renderPictures,
+  templatesPath,
 } from './fixtures.mjs';
 
 // Every picture kind, both orientations, and each character that the page has to encode.
@@ -166,6 +167,26 @@ describe('the written page', () => {
       await page.locator('a.pile').click();
       await page.waitForFunction(() => window.scrollY === 0);
       assert.equal(await page.evaluate(() => document.documentElement.lang), 'pl');
+    });
+  });
+
+  test('a header edited before the grid script came, with this footer, still shows every picture', async () => {
+    // A user's own header, kept from before the grid read the picture lines in the header: it
+    // only opens the <noscript>. The footer then puts the lines into the page as written.
+    const header = '\ufeff<!DOCTYPE html>\r\n<html lang="pl">\r\n<head><meta charset="utf-8"><title>Galeria</title></head>\r\n<body>\r\n<main>\r\n<noscript>\r\n';
+    const templates = newFolder([
+      ['pixtoma3p.dat', Buffer.from(header)],
+      ['pixtoma3k.dat', fs.readFileSync(path.join(templatesPath(), 'pixtoma3k.dat'))],
+    ]);
+    const folder = galleryFolder();
+    assert.equal(makeGallery(folder, ['--templates', templates]), PICTURES.length);
+    await withGallery(folder, { settle: false }, async (page) => {
+      await page.waitForFunction((count) => {
+        const images = [...document.querySelectorAll('img.myImg')];
+        return images.length === count && images.every((image) => image.complete && image.naturalWidth > 0);
+      }, PICTURES.length);
+      const shown = await pagePictures(page);
+      assert.deepEqual(shown.map((p) => p.name).sort(), PICTURES.map((p) => p.name).sort());
     });
   });
 
