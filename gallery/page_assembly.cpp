@@ -271,8 +271,7 @@ void AppendListLines(LineList& page, const LineList& lines) {
 }
 
 int AssemblePage(const LineList& header, const NameList& entries, bool withTitles,
-                 const LineList& footer, LineList& page, PageItem* last,
-                 const std::function<void()>& progress) {
+                 const LineList& footer, LineList& page, PageItem* last) {
     int imageCount = 0;
     page.Clear();
     AppendListLines(page, header);
@@ -283,8 +282,6 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
     for (const QStringView name : entries)
         estimate += 112 + name.size() * (withTitles ? 6 : 3);
     page.ReserveText(estimate);
-    if (progress)
-        progress();
 
     // The id "myImg" and the position, counted up in decimal as the loop goes instead of
     // converted anew for each entry.
@@ -309,10 +306,6 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
     const qsizetype count = entries.size();
     LineList::Appender lines(page);
     for (qsizetype i = 0; i < count; ++i, nextId()) {
-        if (progress && i % kProgressEvery == kProgressEvery - 1) {
-            lines.Sync();
-            progress();
-        }
         if (i + kAhead < count) {
             const QStringView ahead = entries.at(i + kAhead);
             PrefetchForRead(ahead.data());
@@ -332,8 +325,6 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
     page.Add(QString());
     page.Add(CountLine(imageCount));
     page.Add(QString());
-    if (progress)
-        progress();
     AppendListLines(page, footer);
     if (last && !entries.isEmpty()) {
         last->id = ItemId(entries.size() - 1);
