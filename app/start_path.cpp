@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "browse/page_settings.h"
 #include "gallery/page_image.h"
+#include "platform/directory_list_box.h"
 #include "platform/file_list_box.h"
 
 #include <QDir>
@@ -28,15 +29,6 @@ StartPath StartPathFrom(const QStringList& arguments) {
     return {info.absolutePath(), name};
 }
 
-TDirectoryListBox::EarlyReading BeginReadingStartFolder(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const StartPath start = StartPathFrom(arguments);
-    return TDirectoryListBox::BeginReadingStartFolder(start.folder.isEmpty() ? QDir::currentPath()
-                                                                             : start.folder);
-}
-
 bool EnterStartFolder(const StartPath& start) {
     return !start.folder.isEmpty() && QDir::setCurrent(start.folder);
 }
@@ -44,6 +36,7 @@ bool EnterStartFolder(const StartPath& start) {
 void SelectStartFile(TForm1& form, const StartPath& start) {
     if (start.file.isEmpty())
         return;
+    form.DirectoryListBox1->FinishListing();
     const int index = int(form.FileListBox1->Names().indexOf(start.file));
     if (index < 0)
         return;

@@ -1,7 +1,7 @@
 // Start-up: from starting a process to its window shown, and on to the program idle, for the
-// real window (TForm1 with the real system services, built the way app/main.cpp builds it)
-// beside a bare Qt window of 772x626 that this bench builds itself in the same way. Each start
-// is a fresh process of this program, the two kinds alternating, in an empty folder and in a
+// real window (built by the function app/main.cpp builds it with, real system services and
+// all) beside a bare Qt window of 772x626 that also lists the folder and sorts its names. Each
+// start is a fresh process of this program, the two kinds alternating, in an empty folder and in a
 // folder of many files (the folder the window opens on). Prints figures; checks nothing.
 //
 // Usage: bench_start [entries] [pairs]   (default: 100000 files, 11 pairs)
@@ -11,12 +11,10 @@
 // timer or posted call waiting (for the program, its file list is filled by then).
 
 #include "app/main_window.h"
-#include "assets/app_icon.h"
+#include "app/window_start.h"
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
-#include "app/start_path.h"
-#include "browse/natural_order.h"
-#include "platform/system_services_qt.h"
+#include "browse/folder_listing.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -70,25 +68,22 @@ void ShowAndReport(QWidget& window) {
 }
 
 int Child(int argc, char* argv[], bool program) {
-    std::optional<NaturalOrderWarmUp> warmUp;
-    std::optional<TDirectoryListBox::EarlyReading> startReading;
     if (program) {
-        warmUp.emplace();
-        startReading.emplace(BeginReadingStartFolder(argc, argv));
+        RunWindow(argc, argv, [](TForm1& form) {
+            ShowAndReport(form);
+            // The end of a process is no part of its start.
+            ::_exit(0);
+        });
+        return 1;
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixtoma"));
-    if (program) {
-        QApplication::setWindowIcon(PixtomaAppIcon());
-        const std::unique_ptr<SystemServices> services = MakeSystemServices();
-        TForm1 form(*services);
-        ShowAndReport(form);
-    } else {
-        QWidget window;
-        window.setFixedSize(772, 626);
-        ShowAndReport(window);
-    }
-    // The end of a process is no part of its start.
+    QWidget window;
+    window.setFixedSize(772, 626);
+    // The least any program showing this folder's files has to do: list it and sort its names
+    // (ICU sort keys and the standard sort).
+    const FolderEntries entries = ListFolder(QDir::currentPath());
+    ShowAndReport(window);
     ::_exit(0);
 }
 
