@@ -8,13 +8,15 @@
 //
 // "shown": the first batch of events that painted the window has been handled, so its first
 // frame has gone to the window system. "idle": after that, the first moment with no event,
-// timer or posted call waiting (for the program, its file list is filled by then).
+// timer or posted call waiting and no folder being listed (for the program, its file list is
+// filled by then).
 
 #include "app/main_window.h"
 #include "app/window_start.h"
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
 #include "browse/folder_listing.h"
+#include "platform/directory_list_box.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -27,6 +29,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -51,8 +54,10 @@ private:
     QWidget* m_window;
 };
 
-// Shows the window, then prints the times it was shown and the program went idle.
-void ShowAndReport(QWidget& window) {
+// Shows the window, then prints the times it was shown and the program went idle; `busy` tells
+// whether work that will post an event is still running (a folder being listed).
+void ShowAndReport(
+    QWidget& window, const std::function<bool()>& busy = [] { return false; }) {
     PaintWatch watch(&window);
     qApp->installEventFilter(&watch);
     window.show();
@@ -60,7 +65,12 @@ void ShowAndReport(QWidget& window) {
     while (!watch.painted || !window.windowHandle()->isExposed())
         events->processEvents(QEventLoop::WaitForMoreEvents);
     const double shown = bench::NowMs();
-    while (events->processEvents(QEventLoop::AllEvents)) {
+    for (;;) {
+        if (events->processEvents(QEventLoop::AllEvents))
+            continue;
+        if (!busy())
+            break;
+        events->processEvents(QEventLoop::WaitForMoreEvents);
     }
     const double idle = bench::NowMs();
     std::printf("%.4f %.4f\n", shown, idle);
@@ -70,7 +80,7 @@ void ShowAndReport(QWidget& window) {
 int Child(int argc, char* argv[], bool program) {
     if (program) {
         RunWindow(argc, argv, [](TForm1& form) {
-            ShowAndReport(form);
+            ShowAndReport(form, [&form] { return form.DirectoryListBox1->Listing(); });
             // The end of a process is no part of its start.
             ::_exit(0);
         });
