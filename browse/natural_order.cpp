@@ -1,5 +1,7 @@
 #include "browse/natural_order.h"
 
+#include "browse/plain_ascii_keys.h"
+
 #include <QString>
 
 #include <unicode/ucol.h>
@@ -82,7 +84,20 @@ template <typename Names> std::vector<qsizetype> NaturalOrder(const Names& names
     std::vector<SortKey> keys(size_t(names.size()));
     std::vector<uint8_t> bytes;
     UCollator* const collator = PolishCollator(Strength::LettersOnly);
-    if (collator && PolishCollator()) {
+    // Plain ASCII names, as most folders of pictures hold, have their keys spelled from a
+    // table; any other name sends the whole list through ICU.
+    static const PlainAsciiKeys plainKeys(collator);
+    const bool plain =
+        plainKeys.Usable() && std::all_of(names.begin(), names.end(),
+                                          [](QStringView name) { return plainKeys.Covers(name); });
+    if (collator && PolishCollator() && plain) {
+        bytes.reserve(size_t(names.size()) * 16);
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const size_t offset = bytes.size();
+            plainKeys.Append(names[i], bytes);
+            keys[size_t(i)] = {offset, bytes.size() - offset, i};
+        }
+    } else if (collator && PolishCollator()) {
         bytes.reserve(size_t(names.size()) * 32);
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QStringView name = names[i];
