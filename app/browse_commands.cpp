@@ -4,8 +4,10 @@
 #include "app/main_window.h"
 
 #include "browse/page_settings.h"
+#include "files/paths.h"
+#include "files/regular_file.h"
 #include "gallery/page_assembly.h"
-#include "gallery/page_image.h"
+#include "names/extensions.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
@@ -13,8 +15,6 @@
 #include "platform/open_dialog.h"
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
-#include "templates/regular_file.h"
-#include "templates/template_files.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/page_job.h"
-#include "templates/error.h"
+#include "files/error.h"
 #include "templates/image_box_lines.h"
 
 #include <QCoreApplication>

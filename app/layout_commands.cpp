@@ -3,12 +3,12 @@
 
 #include "app/main_window.h"
 
+#include "files/paths.h"
 #include "platform/edit.h"
 #include "platform/str_to_int.h"
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
-#include "templates/template_files.h"
 
 void TForm1::Button4Click(QObject*) {
     ThumbWidth = StrToInt(Edit2->Text());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "templates/error.h"
+#include "files/error.h"
 #include "templates/line_list.h"
 #include "thumbnails/thumbnail_job.h"
 

@@ -3,6 +3,7 @@
 
 #include "app/main_window.h"
 
+#include "files/paths.h"
 #include "gallery/page_writer.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
@@ -10,7 +11,6 @@
 #include "platform/label.h"
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
-#include "templates/template_files.h"
 
 void TForm1::Button1Click(QObject*) {
     if (!FileExists(HeaderTemplatePath) || !FileExists(FooterTemplatePath)) {

@@ -2,8 +2,9 @@
 
 #include "browse/folder_listing.h"
 #include "browse/page_settings.h"
-#include "gallery/page_image.h"
+#include "files/paths.h"
 #include "gallery/page_writer.h"
+#include "names/extensions.h"
 #include "thumbnails/make_thumbnail.h"
 
 bool LoadPageTemplates(const TemplatePaths& paths, const PageJobOptions& options,

@@ -2,7 +2,7 @@
 
 #include "app/main_window.h"
 #include "browse/page_settings.h"
-#include "gallery/page_image.h"
+#include "names/extensions.h"
 #include "platform/directory_list_box.h"
 #include "platform/file_list_box.h"
 

@@ -3,7 +3,7 @@
 
 #include "app/main_window.h"
 
-#include "gallery/page_image.h"
+#include "names/extensions.h"
 #include "platform/directory_list_box.h"
 #include "platform/file_list_box.h"
 #include "platform/label.h"

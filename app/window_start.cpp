@@ -3,8 +3,8 @@
 #include "app/main_window.h"
 #include "app/start_path.h"
 #include "assets/app_icon.h"
+#include "files/error.h"
 #include "platform/system_services_qt.h"
-#include "templates/error.h"
 
 #include <QApplication>
 

@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"

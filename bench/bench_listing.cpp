@@ -15,8 +15,8 @@
 
 #include "bench/paired_runs.h"
 #include "browse/folder_listing.h"
-#include "browse/natural_order.h"
-#include "browse/plain_ascii_keys.h"
+#include "names/natural_order.h"
+#include "names/plain_ascii_keys.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #include "browse/folder_listing.h"
 
-#include "browse/file_names.h"
-#include "browse/natural_order.h"
+#include "names/file_names.h"
+#include "names/natural_order.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browse/name_list.h"
+#include "names/name_list.h"
 
 #include <QString>
 #include <QStringList>

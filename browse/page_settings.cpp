@@ -1,9 +1,9 @@
 #include "browse/page_settings.h"
 
-#include "gallery/page_image.h"
-#include "templates/file_errors.h"
+#include "files/file_errors.h"
+#include "files/regular_file.h"
+#include "names/extensions.h"
 #include "templates/markers.h"
-#include "templates/regular_file.h"
 
 #include <QByteArrayMatcher>
 #include <QFile>
@@ -72,8 +72,4 @@ PageSettings ReadPageSettingsFile(const QString& path) {
     if (!whole)
         head.truncate(kPageSettingsHeadSize);
     return FindPageSettings(head, whole);
-}
-
-bool IsPreviewOnlyExt(QStringView ext) {
-    return EqualsLowerAscii(ext, u".gif") || EqualsLowerAscii(ext, u".ico");
 }

@@ -29,6 +29,3 @@ PageSettings FindPageSettings(QByteArrayView bytes, bool whole);
 // The settings of the page file at `path`, from its first kPageSettingsHeadSize bytes.
 // Throws PixtomaError when the file cannot be opened or read, or is not a regular file.
 PageSettings ReadPageSettingsFile(const QString& path);
-
-// The kinds of picture the preview shows but the page leaves out.
-bool IsPreviewOnlyExt(QStringView ext);

@@ -4,7 +4,7 @@
 
 #include "fuzz_check.h"
 #include "gallery/page_assembly.h"
-#include "gallery/page_image.h"
+#include "names/extensions.h"
 #include "templates/line_list.h"
 
 #include <QByteArray>

@@ -2,8 +2,8 @@
 // (irreflexive, asymmetric, transitive, and incomparability transitive), so every sort of
 // the same names agrees; and the sort, which orders by sort keys, agrees with it.
 
-#include "browse/natural_order.h"
 #include "fuzz_check.h"
+#include "names/natural_order.h"
 
 #include <QByteArray>
 #include <QList>

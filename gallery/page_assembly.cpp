@@ -1,7 +1,7 @@
 #include "gallery/page_assembly.h"
 
 #include "gallery/html_encoding.h"
-#include "gallery/page_image.h"
+#include "names/extensions.h"
 #include "templates/line_list.h"
 
 #include <QStringList>

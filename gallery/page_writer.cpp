@@ -1,8 +1,8 @@
 #include "gallery/page_writer.h"
 
+#include "files/safe_save.h"
 #include "templates/line_list.h"
 #include "templates/markers.h"
-#include "templates/safe_save.h"
 
 #include <algorithm>
 #include <string_view>

@@ -3,7 +3,7 @@
 #include "gallery/page_assembly.h"
 #include "gallery/page_patch.h"
 
-#include "browse/name_list.h"
+#include "names/name_list.h"
 #include <QString>
 
 #include <QStringList>

@@ -2,10 +2,10 @@
 
 #include "assets/pictures.h"
 #include "browse/folder_listing.h"
-#include "browse/natural_order.h"
+#include "files/error.h"
+#include "names/natural_order.h"
 #include "platform/file_list_box.h"
 #include "platform/list_row_delegate.h"
-#include "templates/error.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browse/folder_listing.h"
-#include "browse/name_list.h"
+#include "names/name_list.h"
 
 #include <QFutureWatcher>
 #include <QIcon>

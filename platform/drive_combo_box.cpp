@@ -1,8 +1,8 @@
 #include "platform/drive_combo_box.h"
 
-#include "browse/natural_order.h"
+#include "files/error.h"
+#include "names/natural_order.h"
 #include "platform/directory_list_box.h"
-#include "templates/error.h"
 
 #include <QAbstractItemView>
 #include <QDir>

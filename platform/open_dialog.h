@@ -27,6 +27,3 @@ private:
     QString m_filter;
     QString m_fileName;
 };
-
-// The "Name|*.a;*.b" filter form turned into Qt's "Name (*.a *.b)", pairs joined by ";;".
-QString QtFilterFrom(const QString& pipeFilter);

@@ -1,6 +1,6 @@
 #include "platform/str_to_int.h"
 
-#include "templates/error.h"
+#include "files/error.h"
 
 #include <limits>
 

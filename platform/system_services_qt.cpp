@@ -1,8 +1,7 @@
 #include "platform/system_services_qt.h"
 
+#include "files/safe_save.h"
 #include "platform/message_box.h"
-#include "platform/open_dialog.h"
-#include "templates/safe_save.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -13,6 +12,8 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
+
+using namespace Qt::StringLiterals;
 
 QtSystemServices::QtSystemServices() = default;
 QtSystemServices::~QtSystemServices() = default;
@@ -75,4 +76,21 @@ bool QtSystemServices::ClaimSingleInstance(const QString& name) {
         return true;
     }
     return lock->error() != QLockFile::LockFailedError;
+}
+
+QString QtFilterFrom(const QString& pipeFilter) {
+    const QStringList parts = pipeFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString& pattern : patterns)
+            pattern = pattern.trimmed();
+        patterns.removeAll(QString());
+        if (patterns.isEmpty())
+            continue;
+        const QString name = parts[i].trimmed();
+        const QString joined = patterns.join(u' ');
+        filters.append(name.isEmpty() ? joined : u"%1 (%2)"_s.arg(name, joined));
+    }
+    return filters.join(u";;"_s);
 }

@@ -30,3 +30,6 @@ private:
 
 // The services of the platform the program runs on.
 std::unique_ptr<SystemServices> MakeSystemServices();
+
+// The "Name|*.a;*.b" filter form turned into Qt's "Name (*.a *.b)", pairs joined by ";;".
+QString QtFilterFrom(const QString& pipeFilter);

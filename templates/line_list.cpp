@@ -1,9 +1,9 @@
 #include "templates/line_list.h"
 
-#include "templates/error.h"
-#include "templates/file_errors.h"
-#include "templates/regular_file.h"
-#include "templates/safe_save.h"
+#include "files/error.h"
+#include "files/file_errors.h"
+#include "files/regular_file.h"
+#include "files/safe_save.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #include "thumbnails/atomic_file_writer.h"
 
-#include "templates/template_files.h"
+#include "files/paths.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
 #include "thumbnails/make_thumbnail.h"
 
-#include "templates/regular_file.h"
+#include "files/regular_file.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "thumbnails/thumbnail_files.h"
 
-#include "gallery/page_image.h"
+#include "names/extensions.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
 #include "thumbnails/thumbnail_job.h"
 
-#include "templates/error.h"
-#include "templates/safe_save.h"
-#include "templates/template_files.h"
+#include "files/error.h"
+#include "files/paths.h"
+#include "files/safe_save.h"
 #include "thumbnails/atomic_file_writer.h"
 #include "thumbnails/file_stamp.h"
 #include "thumbnails/make_thumbnail.h"

@@ -9,8 +9,9 @@
 // rewritten the header file. Prints the number of pictures on the page.
 
 #include "browse/folder_listing.h"
+#include "files/error.h"
+#include "files/paths.h"
 #include "gallery/page_writer.h"
-#include "templates/error.h"
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
 #include "templates/template_files.h"

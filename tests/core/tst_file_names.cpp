@@ -1,5 +1,5 @@
-#include "browse/file_names.h"
-#include "browse/name_list.h"
+#include "names/file_names.h"
+#include "names/name_list.h"
 
 #include <QtTest>
 

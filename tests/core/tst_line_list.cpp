@@ -1,7 +1,7 @@
+#include "files/error.h"
 #include "support/file_size_limit.h"
 #include "support/plain_reading.h"
 #include "support/temp_folder.h"
-#include "templates/error.h"
 #include "templates/line_list.h"
 
 #include <QRandomGenerator>

@@ -1,12 +1,12 @@
 #include "browse/page_settings.h"
+#include "files/error.h"
 #include "gallery/page_assembly.h"
-#include "gallery/page_image.h"
 #include "gallery/page_patch.h"
 #include "gallery/page_writer.h"
+#include "names/extensions.h"
 #include "support/file_size_limit.h"
 #include "support/page_settings_reference.h"
 #include "support/temp_folder.h"
-#include "templates/error.h"
 #include "templates/line_list.h"
 
 #include <QRandomGenerator>

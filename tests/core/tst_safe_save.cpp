@@ -2,12 +2,12 @@
 // file size limit, links and pipes where the file should be.
 
 #include "browse/page_settings.h"
+#include "files/error.h"
+#include "files/regular_file.h"
+#include "files/safe_save.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
-#include "templates/error.h"
 #include "templates/line_list.h"
-#include "templates/regular_file.h"
-#include "templates/safe_save.h"
 
 #include <QThreadPool>
 #include <QtTest>

@@ -1,5 +1,6 @@
+#include "files/error.h"
+#include "files/paths.h"
 #include "support/temp_folder.h"
-#include "templates/error.h"
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
 #include "templates/template_files.h"

@@ -1,3 +1,4 @@
+#include "files/error.h"
 #include "platform/button.h"
 #include "platform/directory_list_box.h"
 #include "platform/drive_combo_box.h"
@@ -8,8 +9,8 @@
 #include "platform/list_row_delegate.h"
 #include "platform/open_dialog.h"
 #include "platform/system_services.h"
+#include "platform/system_services_qt.h"
 #include "platform/toggle_switch.h"
-#include "templates/error.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "files/safe_save.h"
 #include "platform/system_services.h"
-#include "templates/safe_save.h"
 
 #include <QList>
 #include <QSize>

@@ -1,5 +1,6 @@
 #include "assets/app_icon.h"
 #include "assets/pictures.h"
+#include "files/error.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/drive_combo_box.h"
@@ -8,7 +9,6 @@
 #include "platform/image_view.h"
 #include "platform/label.h"
 #include "platform/toggle_switch.h"
-#include "templates/error.h"
 #include "window_fixture.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "templates/safe_save.h"
+#include "files/safe_save.h"
 
-#include "templates/file_errors.h"
-#include "templates/regular_file.h"
+#include "files/file_errors.h"
+#include "files/regular_file.h"
 
 #include <QFile>
 #include <QThreadPool>

@@ -1,5 +1,5 @@
 #include "browse/folder_listing.h"
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,6 +12,9 @@ QStringView ItemExtensionView(QStringView name);
 // True for the picture kinds that go into the page: .bmp, .jpg, .jpeg and .png, with the
 // letters A to Z compared without case and everything else exactly.
 bool IsPageImageExt(QStringView ext);
+// The kinds of picture the preview shows but the page leaves out.
+bool IsPreviewOnlyExt(QStringView ext);
+
 // The length of the extension of `name` when IsPageImageExt accepts it, else 0: the same
 // answer as IsPageImageExt(ItemExtensionView(name)), read from the name's last five
 // characters.

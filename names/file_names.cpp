@@ -1,4 +1,4 @@
-#include "browse/file_names.h"
+#include "names/file_names.h"
 
 #include <QStringDecoder>
 

@@ -1,6 +1,6 @@
-#include "templates/file_errors.h"
+#include "files/file_errors.h"
 
-#include "templates/error.h"
+#include "files/error.h"
 
 #include <cerrno>
 

@@ -1,4 +1,4 @@
-#include "browse/name_list.h"
+#include "names/name_list.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "browse/natural_order.h"
+#include "names/natural_order.h"
 
-#include "browse/plain_ascii_keys.h"
+#include "names/plain_ascii_keys.h"
 
 #include <QString>
 

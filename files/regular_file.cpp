@@ -1,6 +1,6 @@
-#include "templates/regular_file.h"
+#include "files/regular_file.h"
 
-#include "templates/file_errors.h"
+#include "files/file_errors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "browse/plain_ascii_keys.h"
+#include "names/plain_ascii_keys.h"
 
 #include <QString>
 

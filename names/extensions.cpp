@@ -1,4 +1,4 @@
-#include "gallery/page_image.h"
+#include "names/extensions.h"
 
 #include <string_view>
 
@@ -69,4 +69,8 @@ bool IsPageImageExt(QStringView ext) {
     }
     const std::string_view name(letters, size_t(size - 1));
     return name == "bmp" || name == "jpg" || name == "png" || name == "jpeg";
+}
+
+bool IsPreviewOnlyExt(QStringView ext) {
+    return EqualsLowerAscii(ext, u".gif") || EqualsLowerAscii(ext, u".ico");
 }
