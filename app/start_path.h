@@ -22,7 +22,7 @@ StartPath StartPathFrom(const QStringList& arguments);
 // folder tree and the file list start. False when there is no folder or it cannot be entered.
 bool EnterStartFolder(const StartPath& start);
 
-// After the window is built: selects the picture in the file list and shows it in the preview,
-// as a click on it would (in a large folder, once its listing is in). Nothing happens when
-// the list does not hold it.
+// After the window is built: enters the start folder as the tree enters a folder (its page's
+// title and icon are read back), then selects the picture in the file list and shows it in
+// the preview, as a click on it would (in a large folder, once its listing is in). Nothing happens without a start folder.
 void SelectStartFile(TForm1& form, const StartPath& start);

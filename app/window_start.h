@@ -8,6 +8,6 @@ class TForm1;
 // application object named and given the program's icon, the real system services, the
 // folder (or the picture's folder) the desktop passes entered, the window built on it and
 // the picture selected; then `run` shows the window and runs it. An error while the window is
-// built is shown in the standard error box. Nothing is shown when the window asks to end
-// before it is shown.
+// built is shown in the standard error box. When a window of the program runs already, the
+// folder or picture is handed over to it instead, and nothing is shown.
 void RunWindow(int& argc, char* argv[], const std::function<void(TForm1&)>& run);

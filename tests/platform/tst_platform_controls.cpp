@@ -59,6 +59,8 @@ public:
     QSize ScreenSize() const override { return {}; }
     void ProcessMessages() override {}
     bool ClaimSingleInstance(const QString&) override { return true; }
+    void ListenForHandOvers(const QString&, std::function<void(const QString&)>) override {}
+    bool HandOver(const QString&, const QString&) override { return false; }
 };
 
 void Touch(const QString& path) {
