@@ -117,6 +117,8 @@ void TForm1::OpenFolderOrPicture(const QString& folder, const QString& file) {
 }
 
 bool TForm1::SelectFile(const QString& name) {
+    // In a large folder still being listed, once its listing is in.
+    DirectoryListBox1->FinishListing();
     const int index = int(FileListBox1->Names().indexOf(name));
     if (index < 0)
         return false;

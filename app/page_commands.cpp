@@ -20,6 +20,8 @@ void TForm1::Button1Click(QObject*) {
                        MB_ICONERROR);
         return;
     }
+    // The page is made of the whole folder: one still being listed is waited for.
+    DirectoryListBox1->FinishListing();
     if (FileListBox1->Count() == 0)
         return;
     ImageCount = 0;

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "browse/page_settings.h"
 #include "names/extensions.h"
+#include "platform/directory_list_box.h"
 #include "platform/file_list_box.h"
 
 #include <QDir>
@@ -26,15 +27,6 @@ StartPath StartPathFrom(const QStringList& arguments) {
     if (!IsPageImageExt(ext) && !IsPreviewOnlyExt(ext))
         return {};
     return {info.absolutePath(), name};
-}
-
-TDirectoryListBox::EarlyReading BeginReadingStartFolder(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const StartPath start = StartPathFrom(arguments);
-    return TDirectoryListBox::BeginReadingStartFolder(start.folder.isEmpty() ? QDir::currentPath()
-                                                                             : start.folder);
 }
 
 bool EnterStartFolder(const StartPath& start) {

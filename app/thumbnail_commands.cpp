@@ -20,6 +20,7 @@ void TForm1::StartThumbnails() {
     const QSize box = BoxSizeOfHeader(*HeaderTemplate);
     if (!box.isValid())
         return;
+    DirectoryListBox1->FinishListing();
     ThumbnailRequest request{DirectoryListBox1->Directory(), {}, ThumbnailEdgeForBox(box)};
     for (const QStringView name : FileListBox1->Names()) {
         if (IsPageImageExt(ItemExtensionView(name)))

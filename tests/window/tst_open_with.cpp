@@ -104,7 +104,7 @@ private Q_SLOTS:
             QCOMPARE(w.FileListBox1->ItemIndex(), -1);
             QCOMPARE(w.Image1->Picture(), w.Image2->Picture());
         } else {
-            QCOMPARE(w.FileListBox1->Items().at(w.FileListBox1->ItemIndex()), selected);
+            QCOMPARE(w.FileListBox1->Names().ToStringList().at(w.FileListBox1->ItemIndex()), selected);
             QCOMPARE(w.Image1->Picture().size(), QSize(21, 12));
             QCOMPARE(w.PreviewPath, QDir(fixture.other).filePath(selected));
         }
@@ -119,7 +119,7 @@ private Q_SLOTS:
         fixture.services.handOverReceiver(QDir(fixture.other).filePath(u"a.jpg"_s));
         // The folder shown is not entered again: what the user typed stays.
         QCOMPARE(w.Edit4->Text(), u"typed title"_s);
-        QCOMPARE(w.FileListBox1->Items().at(w.FileListBox1->ItemIndex()), u"a.jpg"_s);
+        QCOMPARE(w.FileListBox1->Names().ToStringList().at(w.FileListBox1->ItemIndex()), u"a.jpg"_s);
         QCOMPARE(w.Image1->Picture().size(), QSize(40, 30));
     }
 
@@ -203,7 +203,7 @@ private Q_SLOTS:
         // The path field shows the folder entered, not the dropped text.
         QCOMPARE(w.Edit1->Text(), QDir::toNativeSeparators(fixture.other));
         if (!dropped.isEmpty())
-            QCOMPARE(w.FileListBox1->Items().at(w.FileListBox1->ItemIndex()), dropped);
+            QCOMPARE(w.FileListBox1->Names().ToStringList().at(w.FileListBox1->ItemIndex()), dropped);
     }
 
     void twoDroppedFilesAreRefusedAndTextStillDropsIntoAField() {

@@ -88,7 +88,7 @@ void TestStartPath::windowStartsInTheFolder() {
 
     const QString folder = QDir::toNativeSeparators(fixture.pictures.Path());
     QCOMPARE(w.DirectoryListBox1->Directory(), folder);
-    QCOMPARE(w.FileListBox1->Items(),
+    QCOMPARE(w.FileListBox1->Names().ToStringList(),
              (QStringList{u"IMG_2.jpg"_s, u"IMG_10.jpg"_s, u"pixtoma.html"_s}));
     QCOMPARE(w.FileListBox1->ItemIndex(), -1);
     QCOMPARE(w.Image1->Picture(), w.Image2->Picture());
@@ -127,7 +127,7 @@ void TestStartPath::windowStartsOnThePictureAndShowsIt() {
 
     QCOMPARE(w.DirectoryListBox1->Directory(), QDir::toNativeSeparators(fixture.pictures.Path()));
     QCOMPARE(w.FileListBox1->ItemIndex(), index);
-    QCOMPARE(w.FileListBox1->Items().at(index), name);
+    QCOMPARE(w.FileListBox1->Names().ToStringList().at(index), name);
     const QImage expected = QImage::fromData(bytes);
     QCOMPARE(w.Image1->Picture().size(), expected.size());
     QCOMPARE(w.Image1->Picture().pixelColor(0, 0).green(), expected.pixelColor(0, 0).green());
