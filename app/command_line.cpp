@@ -26,7 +26,9 @@ QString HelpText() {
         "obrazem zaznaczonym i pokazanym.\n"
         "\n"
         "Z --page zapisuje stronę pixtoma.html w każdym podanym folderze, tak jak przycisk\n"
-        "\"Utwórz HTML\", z szablonów pixtoma3p.dat i pixtoma3k.dat leżących obok programu.\n"
+        "\"Utwórz HTML\", z szablonów pixtoma3p.dat i pixtoma3k.dat: każdy z nich brany jest\n"
+        "obok programu, a gdy go tam nie ma, z ~/.config/pixtoma albo z folderu danych\n"
+        "programu (/usr/share/pixtoma).\n"
         "Okno nie jest potrzebne ani otwierane; działające okno programu nie przeszkadza.\n"
         "\n"
         "Opcje:\n"
@@ -37,8 +39,9 @@ QString HelpText() {
         "  --no-zoom            bez powiększania obrazów po kliknięciu\n"
         "  --no-titles          obrazy bez atrybutu title (nazwy pliku)\n"
         "  --thumbnails         także miniatury obrazów strony w podfolderze miniatury\n"
-        "                       (jak przełącznik Miniatury w oknie; nie przy obrazach\n"
-        "                       pojedynczo w dół w oryginalnym rozmiarze)\n"
+        "                       i ich kopie na ekran w miniatury/ekran (jak przełącznik\n"
+        "                       Miniatury w oknie; nie przy obrazach pojedynczo w dół\n"
+        "                       w oryginalnym rozmiarze)\n"
         "  --layout side-by-side|one-per-line\n"
         "                       obrazy obok siebie albo pojedynczo w dół\n"
         "  --size natural|SZEROKOŚĆxWYSOKOŚĆ\n"
@@ -211,13 +214,19 @@ int RunCommandLine(int argc, char** argv) {
         return 2;
     }
 
-    const TemplatePaths templates = TemplatePathsFor(QCoreApplication::applicationFilePath());
+    const TemplateFolders searched = TemplateFoldersFor(QCoreApplication::applicationFilePath());
+    const TemplatePaths templates = FindTemplates(searched);
     PageTemplates loaded;
     try {
         if (!LoadPageTemplates(templates, parsed.options, loaded)) {
-            fail(QStringLiteral("brakuje plików pixtoma3p.dat i lub pixtoma3k.dat obok programu "
-                                "(%1) – żadna strona nie została zapisana")
-                     .arg(QDir::toNativeSeparators(QFileInfo(templates.header).absolutePath())));
+            QStringList folders{searched.program};
+            for (const QString& folder : {searched.user, searched.data}) {
+                if (!folder.isEmpty())
+                    folders.append(folder);
+            }
+            fail(QStringLiteral("brakuje plików pixtoma3p.dat i lub pixtoma3k.dat (szukano w: "
+                                "%1) – żadna strona nie została zapisana")
+                     .arg(folders.join(QStringLiteral(", "))));
             return 1;
         }
     } catch (const PixtomaError& error) {
@@ -255,6 +264,12 @@ int RunCommandLine(int argc, char** argv) {
                 if (counts.refused) {
                     fail(QStringLiteral("%1: miniatury nie zostały zapisane: \"miniatury\" "
                                         "jest dowiązaniem albo nie jest folderem")
+                             .arg(shown));
+                    ++failures;
+                } else if (counts.copiesRefused) {
+                    fail(QStringLiteral("%1: kopie ekranowe nie zostały zapisane: "
+                                        "\"miniatury/ekran\" jest dowiązaniem albo nie jest "
+                                        "folderem")
                              .arg(shown));
                     ++failures;
                 } else if (counts.failed > 0) {

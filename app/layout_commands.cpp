@@ -9,6 +9,7 @@
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
+#include "templates/template_files.h"
 
 void TForm1::Button4Click(QObject*) {
     ThumbWidth = StrToInt(Edit2->Text());
@@ -32,7 +33,13 @@ void TForm1::Button4Click(QObject*) {
     const BoxSize size = ToggleSwitch2->State() == tssOn ? BoxSize::Natural : BoxSize::Custom;
     WorkLines->Clear();
     *WorkLines = RewriteImageBoxLines(*HeaderTemplate, layout, size, ThumbWidth, ThumbHeight);
-    WorkLines->SaveToFile(HeaderTemplatePath);
+    // Back where the header was read when this user can replace it there; otherwise (a
+    // template installed for every user) into the user's own folder, where it is found from
+    // then on. The header keeps being read from where it was until that save has succeeded.
+    const QString target =
+        TemplateSavePath(HeaderTemplatePath, TemplateFoldersFor(m_services.ExecutablePath()).user);
+    WorkLines->SaveToFile(target);
+    HeaderTemplatePath = target;
     m_services.ProcessMessages();
     HeaderTemplate->LoadFromFile(HeaderTemplatePath);
     InfoBeep();

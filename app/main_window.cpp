@@ -46,6 +46,7 @@ TForm1::TForm1(SystemServices& services, QWidget* parent) : QWidget(parent), m_s
     Q_UNUSED(factoryInstalled);
     BuildControls();
     BindEvents();
+    AcceptDroppedPaths();
     ItemName.clear();
     ItemExt.clear();
     ItemTitle.clear();
@@ -94,6 +95,8 @@ void TForm1::LoadTemplateFilesIfPresent() {
 
 void TForm1::FormCreate(QObject*) {
     EnsureSingleInstance(QString::fromUtf16(kSingleInstanceName));
+    if (!m_terminateRequested)
+        ListenForHandOvers();
     // Qt paints every widget through an off-screen buffer already, so there is no flicker
     // to switch off here.
 }

@@ -146,6 +146,18 @@ public:
     void ReadPageSettings(const QString& pagePath);
     void ShowOrOpenSelectedFile(bool OpenInShell);
 
+    // "Open with" while the window runs, a folder or picture dropped onto it, and the start
+    // on one: the folder is entered as a typed path enters it (the tree moves, the page's
+    // title and icon are read back, the path field follows) and the picture, when one is
+    // named, is selected and previewed as a click on it does.
+    void OpenFolderOrPicture(const QString& folder, const QString& file);
+    // A text a later start handed over: used only as the absolute path of a folder or of a
+    // picture; the window then comes to the front and enters it.
+    void OpenHandedOverPath(const QString& text);
+    // Selects the named entry of the file list and previews it, as a click does. False when
+    // the list does not hold it.
+    bool SelectFile(const QString& name);
+
     // Thumbnails of the page just written, when the switch asks for them and the boxes have
     // a size; they are made in the background while the window goes on.
     void StartThumbnails();
@@ -180,6 +192,9 @@ private:
 
     void BuildControls();
     void BindEvents();
+    void ListenForHandOvers();
+    void AcceptDroppedPaths();
+    void ComeToFront();
     void LoadTemplates();
     void LoadTemplateFilesIfPresent();
     void ShowError(const QString& message);

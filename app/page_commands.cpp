@@ -25,6 +25,8 @@ void TForm1::Button1Click(QObject*) {
                        MB_ICONERROR);
         return;
     }
+    // The page is made of the whole folder: one still being listed is waited for.
+    DirectoryListBox1->FinishListing();
     if (FileListBox1->Count() == 0)
         return;
     ImageCount = 0;
@@ -67,6 +69,7 @@ void TForm1::StartThumbnails() {
         Thumbnails->Abandon();
         return;
     }
+    DirectoryListBox1->FinishListing();
     ThumbnailRequest request{DirectoryListBox1->Directory(), {}, ThumbnailEdgeForBox(box)};
     for (const QStringView name : FileListBox1->Names()) {
         if (IsPageImageExt(ItemExtensionView(name)))

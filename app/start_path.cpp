@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "browse/page_settings.h"
 #include "names/extensions.h"
+#include "platform/directory_list_box.h"
 #include "platform/file_list_box.h"
 
 #include <QDir>
@@ -28,25 +29,20 @@ StartPath StartPathFrom(const QStringList& arguments) {
     return {info.absolutePath(), name};
 }
 
-TDirectoryListBox::EarlyReading BeginReadingStartFolder(int argc, char* argv[]) {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const StartPath start = StartPathFrom(arguments);
-    return TDirectoryListBox::BeginReadingStartFolder(start.folder.isEmpty() ? QDir::currentPath()
-                                                                             : start.folder);
-}
-
 bool EnterStartFolder(const StartPath& start) {
     return !start.folder.isEmpty() && QDir::setCurrent(start.folder);
 }
 
 void SelectStartFile(TForm1& form, const StartPath& start) {
-    if (start.file.isEmpty())
+    if (start.folder.isEmpty())
         return;
-    const int index = int(form.FileListBox1->Names().indexOf(start.file));
-    if (index < 0)
+    // Only when the tree did start there (a folder that cannot be entered leaves it where the
+    // process was): the tree starts without a change, so the folder is entered here as the
+    // tree enters one, its page's title and icon read back and its path in the path field.
+    const QString shown = QFileInfo(form.DirectoryListBox1->Directory()).canonicalFilePath();
+    if (shown.isEmpty() || shown != QFileInfo(start.folder).canonicalFilePath())
         return;
-    form.FileListBox1->SetItemIndex(index);
-    form.Guarded([&form] { form.FileListBox1Click(form.FileListBox1); });
+    form.Guarded([&form] { form.DirectoryListBox1Change(form.DirectoryListBox1); });
+    if (!start.file.isEmpty())
+        form.Guarded([&form, &start] { form.SelectFile(start.file); });
 }

@@ -79,6 +79,7 @@ int main(int argc, char* argv[]) {
     }
     // The page the program itself writes there, with a title and an icon to read back.
     form.DirectoryListBox1->SetDirectory(pictures.path());
+    form.DirectoryListBox1->FinishListing();
     form.ToggleSwitch6->SetState(tssOff);
     form.Edit4->SetText(QStringLiteral("Wakacje 2026"));
     form.Edit5->SetText(QStringLiteral("ikona.ico"));
@@ -94,6 +95,9 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents();
         const double start = bench::NowMs();
         form.DirectoryListBox1->SetDirectory(pictures.path());
+        // A large folder is listed on a worker: entered once its listing is in and shown.
+        while (form.DirectoryListBox1->Listing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         form.repaint();
         const double ms = bench::NowMs() - start;
         // The pictures and the page itself.

@@ -9,11 +9,14 @@
 //     the folder plus a plain sort of the names by their code units (what any listing must at
 //     least do);
 //   - sort: SortNatural against that plain sort, on names in memory, for a mixed set and for
-//     one where every name shares a long prefix.
+//     one where every name shares a long prefix;
+//   - the key table: the program's sort of camera names with their keys spelled from the
+//     plain-ASCII table, against the same sort with keys made by ICU.
 
 #include "bench/paired_runs.h"
 #include "browse/folder_listing.h"
 #include "names/natural_order.h"
+#include "names/plain_ascii_keys.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,6 +25,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -70,6 +74,74 @@ QStringList PrefixNames(int count) {
     std::mt19937 random(54321);
     std::shuffle(names.begin(), names.end(), random);
     return names;
+}
+
+// Camera names alone, plain ASCII, shuffled.
+QStringList CameraNames(int count) {
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        names.append(i % 2 ? QStringLiteral("IMG_%1.JPG").arg(i)
+                           : QStringLiteral("DSC%1.jpg").arg(i, 5, 10, QLatin1Char('0')));
+    }
+    std::mt19937 random(777);
+    std::shuffle(names.begin(), names.end(), random);
+    return names;
+}
+
+// The order's letters-only collator, as the program opens it.
+UCollator* LettersOnlyCollator() {
+    static UCollator* const collator = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* made = ucol_open("pl_PL", &status);
+        ucol_setAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
+        ucol_setAttribute(made, UCOL_STRENGTH, UCOL_PRIMARY, &status);
+        return U_SUCCESS(status) ? made : nullptr;
+    }();
+    return collator;
+}
+
+// The program's sort with every key made by `appendKey` into one buffer: the keys sorted with
+// the standard sort (names with equal keys by NaturalCompare).
+template <typename AppendKey> void SortByKeys(const QStringList& names, AppendKey appendKey) {
+    struct Key {
+        size_t offset;
+        size_t length;
+        qsizetype index;
+    };
+    std::vector<uint8_t> bytes;
+    bytes.reserve(size_t(names.size()) * 16);
+    std::vector<Key> keys;
+    keys.reserve(size_t(names.size()));
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const size_t offset = bytes.size();
+        appendKey(names[i], bytes);
+        keys.push_back({offset, bytes.size() - offset, i});
+    }
+    const uint8_t* const data = bytes.data();
+    std::sort(keys.begin(), keys.end(), [&names, data](const Key& a, const Key& b) {
+        const int byKey =
+            std::memcmp(data + a.offset, data + b.offset, std::min(a.length, b.length));
+        if (byKey != 0)
+            return byKey < 0;
+        if (a.length != b.length)
+            return a.length < b.length;
+        return NaturalCompare(names[a.index], names[b.index]) < 0;
+    });
+}
+
+void AppendIcuKey(QStringView name, std::vector<uint8_t>& bytes) {
+    const size_t offset = bytes.size();
+    bytes.resize(offset + 64);
+    const auto units = reinterpret_cast<const UChar*>(name.utf16());
+    int32_t needed =
+        ucol_getSortKey(LettersOnlyCollator(), units, int32_t(name.size()), &bytes[offset], 64);
+    if (needed > 64) {
+        bytes.resize(offset + size_t(needed));
+        needed = ucol_getSortKey(LettersOnlyCollator(), units, int32_t(name.size()), &bytes[offset],
+                                 needed);
+    }
+    bytes.resize(offset + (needed > 0 ? size_t(needed) - 1 : 0));
 }
 
 void PlainSort(QStringList& names) {
@@ -144,6 +216,23 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     const int count = bench::IntArg(argc, argv, 1, 100000);
     const int rounds = bench::IntArg(argc, argv, 2, 9);
+
+    // The plain-ASCII key table pays only while it saves a good part of the sort: the same
+    // sort of camera names with keys spelled from the table, against keys made by ICU.
+    const QStringList camera = CameraNames(count);
+    const PlainAsciiKeys table(LettersOnlyCollator());
+    if (!table.Usable()) {
+        out << "the plain-ASCII key table is not usable with this ICU\n";
+    } else {
+        Compare(
+            out, QStringLiteral("sort %1 camera names, table keys vs ICU keys").arg(count), rounds,
+            [&] {
+                SortByKeys(camera, [&table](QStringView name, std::vector<uint8_t>& bytes) {
+                    table.Append(name, bytes);
+                });
+            },
+            [&] { SortByKeys(camera, AppendIcuKey); });
+    }
 
     const QStringList mixed = MixedNames(count);
     const QStringList prefixed = PrefixNames(count);

@@ -65,7 +65,7 @@ void MakeFolder(const QString& folder, int entries) {
 }
 
 // One atomic save of `page`: written beside the target, flushed to the disk, renamed over it
-// (over the floor's page of the round before, when it is there).
+// (over the floor's page of the round before, when it is there, let go on another thread).
 double OneSaveFloor(const QString& folder, const QByteArray& page) {
     const QString path = QDir(folder).filePath(QStringLiteral("floor.html"));
     QElapsedTimer timer;
@@ -85,7 +85,15 @@ double OneSaveFloor(const QString& folder, const QByteArray& page) {
     saved = saved && ::fsync(fd) == 0;
     if (fd >= 0)
         saved = ::close(fd) == 0 && saved;
+    // The page it replaces is let go on another thread through a handle kept across the
+    // rename, as the program's save does: freeing megabytes is no part of what a save waits for.
+    int previous = -1;
+#ifdef O_PATH
+    previous = ::open(target.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#endif
     saved = saved && ::rename(beside.constData(), target.constData()) == 0;
+    if (previous >= 0)
+        QThreadPool::globalInstance()->start([previous] { ::close(previous); });
     const int dir =
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     saved = saved && dir >= 0 && ::fsync(dir) == 0;
@@ -146,6 +154,7 @@ int main(int argc, char* argv[]) {
         MakeFolder(pictures.path(), entries);
         TForm1 form(services);
         form.DirectoryListBox1->SetDirectory(pictures.path());
+        form.DirectoryListBox1->FinishListing();
         form.ToggleSwitch4->SetState(tssOff);
         form.ToggleSwitch6->SetState(tssOff); // the page alone: no thumbnails behind it
         form.Edit4->SetText(QStringLiteral("Wakacje 2026"));

@@ -1,22 +1,22 @@
 // Start-up: from starting a process to its window shown, and on to the program idle, for the
-// real window (TForm1 with the real system services, built the way app/main.cpp builds it)
-// beside a bare Qt window of 772x626 that this bench builds itself in the same way. Each start
-// is a fresh process of this program, the two kinds alternating, in an empty folder and in a
+// real window (built by the function app/main.cpp builds it with, real system services and
+// all) beside a bare Qt window of 772x626 that also lists the folder and sorts its names. Each
+// start is a fresh process of this program, the two kinds alternating, in an empty folder and in a
 // folder of many files (the folder the window opens on). Prints figures; checks nothing.
 //
 // Usage: bench_start [entries] [pairs]   (default: 100000 files, 11 pairs)
 //
 // "shown": the first batch of events that painted the window has been handled, so its first
 // frame has gone to the window system. "idle": after that, the first moment with no event,
-// timer or posted call waiting (for the program, its file list is filled by then).
+// timer or posted call waiting and no folder being listed (for the program, its file list is
+// filled by then).
 
 #include "app/main_window.h"
-#include "app/start_path.h"
-#include "assets/app_icon.h"
+#include "app/window_start.h"
 #include "bench/bench_window.h"
 #include "bench/paired_runs.h"
-#include "names/natural_order.h"
-#include "platform/system_services_qt.h"
+#include "browse/folder_listing.h"
+#include "platform/directory_list_box.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -29,6 +29,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -53,8 +54,10 @@ private:
     QWidget* m_window;
 };
 
-// Shows the window, then prints the times it was shown and the program went idle.
-void ShowAndReport(QWidget& window) {
+// Shows the window, then prints the times it was shown and the program went idle; `busy` tells
+// whether work that will post an event is still running (a folder being listed).
+void ShowAndReport(
+    QWidget& window, const std::function<bool()>& busy = [] { return false; }) {
     PaintWatch watch(&window);
     qApp->installEventFilter(&watch);
     window.show();
@@ -62,7 +65,12 @@ void ShowAndReport(QWidget& window) {
     while (!watch.painted || !window.windowHandle()->isExposed())
         events->processEvents(QEventLoop::WaitForMoreEvents);
     const double shown = bench::NowMs();
-    while (events->processEvents(QEventLoop::AllEvents)) {
+    for (;;) {
+        if (events->processEvents(QEventLoop::AllEvents))
+            continue;
+        if (!busy())
+            break;
+        events->processEvents(QEventLoop::WaitForMoreEvents);
     }
     const double idle = bench::NowMs();
     std::printf("%.4f %.4f\n", shown, idle);
@@ -70,25 +78,22 @@ void ShowAndReport(QWidget& window) {
 }
 
 int Child(int argc, char* argv[], bool program) {
-    std::optional<NaturalOrderWarmUp> warmUp;
-    std::optional<TDirectoryListBox::EarlyReading> startReading;
     if (program) {
-        warmUp.emplace();
-        startReading.emplace(BeginReadingStartFolder(argc, argv));
+        RunWindow(argc, argv, [](TForm1& form) {
+            ShowAndReport(form, [&form] { return form.DirectoryListBox1->Listing(); });
+            // The end of a process is no part of its start.
+            ::_exit(0);
+        });
+        return 1;
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pixtoma"));
-    if (program) {
-        QApplication::setWindowIcon(PixtomaAppIcon());
-        const std::unique_ptr<SystemServices> services = MakeSystemServices();
-        TForm1 form(*services);
-        ShowAndReport(form);
-    } else {
-        QWidget window;
-        window.setFixedSize(772, 626);
-        ShowAndReport(window);
-    }
-    // The end of a process is no part of its start.
+    QWidget window;
+    window.setFixedSize(772, 626);
+    // The least any program showing this folder's files has to do: list it and sort its names
+    // (ICU sort keys and the standard sort).
+    const FolderEntries entries = ListFolder(QDir::currentPath());
+    ShowAndReport(window);
     ::_exit(0);
 }
 

@@ -1,9 +1,11 @@
-// The thumbnails of a folder of camera-size photos, beside floors measured in the same run:
-//  - first run: the job on a folder without thumbnails, against the bare work of the same
-//    pictures (each decoded at the smallest DCT scale that covers its thumbnail, scaled and
-//    encoded with the same encoder, on as many threads as the job), nothing written;
+// The thumbnails and screen-sized copies of a folder of camera-size photos, beside floors
+// measured in the same run:
+//  - first run: the job on a folder without thumbnails or copies, against the bare work of
+//    the same pictures (each decoded once, at the smallest DCT scale that covers its copy,
+//    encoded as the copy, scaled down to its thumbnail and encoded again, with the same
+//    encoder, on as many threads as the job), nothing written;
 //  - second run, nothing changed: the job again, against a stat of the same files (each
-//    picture and its thumbnail) on one thread.
+//    picture, its thumbnail and its copy) on one thread.
 // Runs alternate (job first, then floor first) and the ratios are paired. Prints figures; it
 // checks nothing.
 //
@@ -89,7 +91,7 @@ QStringList MakeFolder(const QString& folder, int count) {
     return names;
 }
 
-// The bare work of the thumbnails, spread over the same number of threads as the job.
+// The bare work of the thumbnails and copies, spread over the same number of threads as the job.
 double Floor(const QString& folder, const QStringList& names, qint64* bytes) {
     QElapsedTimer timer;
     timer.start();
@@ -100,8 +102,13 @@ double Floor(const QString& folder, const QStringList& names, qint64* bytes) {
         threads.emplace_back([&] {
             for (int i = next++; i < names.size(); i = next++) {
                 QImageReader reader(QDir(folder).filePath(names[i]));
-                reader.setScaledSize(ThumbnailSize(reader.size(), kEdge));
-                total += EncodeThumbnail(reader.read()).size();
+                const QSize full = reader.size();
+                reader.setScaledSize(ThumbnailSize(full, kScreenCopyEdge));
+                const QImage copy = reader.read();
+                total += EncodeWebp(copy).size();
+                total += EncodeWebp(copy.scaled(ThumbnailSize(full, kEdge), Qt::IgnoreAspectRatio,
+                                                Qt::SmoothTransformation))
+                             .size();
             }
         });
     }
@@ -124,6 +131,8 @@ double StatFloor(const QString& folder, const QStringList& names) {
         paths.push_back(QFile::encodeName(QDir(folder).filePath(name)));
         paths.push_back(QFile::encodeName(
             QDir(folder).filePath(QStringLiteral("miniatury/") + ThumbnailName(name))));
+        paths.push_back(QFile::encodeName(
+            QDir(folder).filePath(QStringLiteral("miniatury/ekran/") + ThumbnailName(name))));
     }
     QElapsedTimer timer;
     timer.start();
@@ -187,13 +196,18 @@ int main(int argc, char* argv[]) {
     if (pairs == 0)
         MakeThumbnails({folder.path(), names, kEdge});
     qint64 written = 0;
-    for (const QString& name : names)
+    qint64 copied = 0;
+    for (const QString& name : names) {
         written += QFileInfo(QDir(thumbnails).filePath(ThumbnailName(name))).size();
-    std::printf("thumbnail of a 12-megapixel photo: %lld bytes on average\n",
-                written / qMax(1, count));
+        copied +=
+            QFileInfo(QDir(thumbnails).filePath(QStringLiteral("ekran/") + ThumbnailName(name)))
+                .size();
+    }
+    std::printf("of a 12-megapixel photo, on average: thumbnail %lld bytes, copy %lld bytes\n",
+                written / qMax(1, count), copied / qMax(1, count));
     if (pairs > 0) {
         std::printf("first run, %d pictures (%d written, the floor's encoder gave %lld bytes "
-                    "a picture):\n",
+                    "a picture, thumbnail and copy):\n",
                     count, counts.written, floorBytes / qMax(1, count));
         PrintRow("  all made", jobs, floors);
     }

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The gallery page's first load over http and its Lighthouse phone score (bench/page/page_load.mjs).
+# The gallery page's first load over http, its Lighthouse phone score, and the page of 2,000 to
+# 100,000 photos against a floor page of as many lazy <img> tags (bench/page/page_load.mjs).
 # Usage: bench/page_load.sh [page_load.mjs options...]
 # It writes its pages with make_gallery from the test build and the default templates, and the
 # thumbnails with that build's pixtoma, as the switch "Miniatury" makes them.

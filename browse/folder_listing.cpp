@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include <system_error>
+#include <limits>
 #include <utility>
 
 #ifdef Q_OS_UNIX
@@ -20,19 +20,26 @@
 
 #ifdef Q_OS_UNIX
 
+namespace {
+
 // Reads the folder with readdir, which tells the kind of most entries without a stat call.
 // QDirIterator builds a file information object per entry; on a folder of a hundred thousand
-// pictures that alone took longer than sorting them.
-FolderEntries ReadFolderEntries(const QString& folder) {
-    FolderEntries entries;
+// pictures that alone took longer than sorting them. False when the folder holds more than
+// `limit` entries.
+bool ReadEntries(const QString& folder, qsizetype limit, FolderEntries& entries) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return entries;
+        return true;
     const int dirFd = ::dirfd(dir);
+    qsizetype count = 0;
     while (const dirent* entry = ::readdir(dir)) {
         // Hidden entries, "." and ".." included.
         if (entry->d_name[0] == '.')
             continue;
+        if (++count > limit) {
+            ::closedir(dir);
+            return false;
+        }
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
             // A link counts as what it points to; a broken one, or an entry gone meanwhile,
@@ -49,77 +56,62 @@ FolderEntries ReadFolderEntries(const QString& folder) {
             ++entries.filesLeftOut;
     }
     ::closedir(dir);
-    return entries;
+    return true;
 }
+
+} // namespace
 
 #else
 
-FolderEntries ReadFolderEntries(const QString& folder) {
+namespace {
+
+bool ReadEntries(const QString& folder, qsizetype limit, FolderEntries& entries) {
     // System files stay out, as the desktop hides them.
-    FolderEntries entries;
     QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    qsizetype count = 0;
     while (it.hasNext()) {
         it.next();
+        if (++count > limit)
+            return false;
         if (it.fileInfo().isDir())
             entries.subfolders.append(it.fileName());
         else
             entries.files.Append(it.fileName());
     }
-    return entries;
+    return true;
 }
+
+} // namespace
 
 #endif
 
-FolderEntries ListFolder(const QString& folder) {
-    FolderEntries entries = ReadFolderEntries(folder);
-    SortNatural(entries.files);
-    SortNatural(entries.subfolders);
+FolderEntries ReadFolderEntries(const QString& folder) {
+    FolderEntries entries;
+    ReadEntries(folder, std::numeric_limits<qsizetype>::max(), entries);
     return entries;
 }
 
-QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut) {
-    FolderEntries entries = ReadFolderEntries(folder);
-    if (leftOut)
-        *leftOut = entries.filesLeftOut;
+void SortEntries(FolderEntries& entries) {
     SortNatural(entries.files);
-    return entries.files.ToStringList();
+    SortNatural(entries.subfolders);
+}
+
+FolderEntries ListFolder(const QString& folder) {
+    FolderEntries entries = ReadFolderEntries(folder);
+    SortEntries(entries);
+    return entries;
+}
+
+std::optional<FolderEntries> ListSmallFolder(const QString& folder, qsizetype limit) {
+    FolderEntries entries;
+    if (!ReadEntries(folder, limit, entries))
+        return std::nullopt;
+    SortEntries(entries);
+    return entries;
 }
 
 QStringList ListSubfolders(const QString& folder) {
     QStringList subfolders = ReadFolderEntries(folder).subfolders;
     SortNatural(subfolders);
     return subfolders;
-}
-
-BackgroundListing::BackgroundListing(const QString& folder) : m_folder(folder) {
-    const auto list = [this] {
-        try {
-            m_entries = ReadFolderEntries(m_folder);
-            SortNatural(m_entries.subfolders);
-            if (!m_abandoned.load(std::memory_order_relaxed))
-                SortNatural(m_entries.files);
-        } catch (...) {
-            m_error = std::current_exception();
-        }
-        m_ready.store(true, std::memory_order_release);
-    };
-    try {
-        m_thread = std::thread(list);
-    } catch (const std::system_error&) {
-        list(); // no thread to be had: the listing is made here and now
-    }
-}
-
-BackgroundListing::~BackgroundListing() {
-    m_abandoned = true;
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-const FolderEntries& BackgroundListing::Result() {
-    if (m_thread.joinable())
-        m_thread.join();
-    if (m_error)
-        std::rethrow_exception(m_error);
-    return m_entries;
 }

@@ -5,9 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
-#include <exception>
-#include <thread>
+#include <optional>
 
 // What the program offers as files: every entry of a folder that is not a folder and not
 // hidden. On Unix that includes broken links, pipes and sockets, which a user still sees in the
@@ -24,36 +22,15 @@ struct FolderEntries {
 // One reading of `folder` for both kinds, in the order the system gives them (not sorted).
 FolderEntries ReadFolderEntries(const QString& folder);
 
+// Both kinds of a list in natural order.
+void SortEntries(FolderEntries& entries);
+
 // One reading of `folder`, both kinds in natural order.
 FolderEntries ListFolder(const QString& folder);
 
-// The files alone and the subfolders alone, in natural order.
-// `leftOut`, when given, receives how many files were left out.
-QStringList ListFolderFiles(const QString& folder, qsizetype* leftOut = nullptr);
+// The same for a folder of at most `limit` entries (folders and files, hidden ones left out);
+// for a larger one, nothing, having read no more of it than that.
+std::optional<FolderEntries> ListSmallFolder(const QString& folder, qsizetype limit);
+
+// The subfolders alone, in natural order.
 QStringList ListSubfolders(const QString& folder);
-
-// ListFolder made on a thread of its own, started at once, for a caller that has other work to
-// do meanwhile. Result() and the destructor wait for it; both belong to the thread that made
-// the object.
-class BackgroundListing {
-public:
-    explicit BackgroundListing(const QString& folder);
-    ~BackgroundListing();
-    BackgroundListing(const BackgroundListing&) = delete;
-    BackgroundListing& operator=(const BackgroundListing&) = delete;
-
-    // Waits for the listing and gives it, the same each time. Throws what the listing threw.
-    const FolderEntries& Result();
-    // Whether Result() would give the listing without waiting.
-    bool Ready() const { return m_ready.load(std::memory_order_acquire); }
-    const QString& Folder() const { return m_folder; }
-
-private:
-    const QString m_folder;
-    FolderEntries m_entries;
-    std::exception_ptr m_error;
-    // Set when nobody wants the result any more: the files are left unsorted.
-    std::atomic<bool> m_abandoned{false};
-    std::atomic<bool> m_ready{false};
-    std::thread m_thread;
-};

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <string_view>
 
 class LineList;
@@ -51,11 +50,5 @@ struct PageItem {
 // image line per entry that IsPageImageExt accepts (ids follow list positions, so they may
 // have gaps), an empty line, the count line, an empty line and the footer's lines. Returns the
 // number of image lines; `last`, when given, receives the slots of the last entry.
-//
-// `progress`, when given, is called after the empty line that follows the header, every
-// kProgressEvery entries, and after the empty line that follows the count line (before the
-// footer's lines): at each call the lines added so far may be handed out to be written.
-inline constexpr qsizetype kProgressEvery = 1024;
 int AssemblePage(const LineList& header, const NameList& entries, bool withTitles,
-                 const LineList& footer, LineList& page, PageItem* last = nullptr,
-                 const std::function<void()>& progress = {});
+                 const LineList& footer, LineList& page, PageItem* last = nullptr);

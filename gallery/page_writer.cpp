@@ -1,8 +1,8 @@
 #include "gallery/page_writer.h"
 
+#include "files/safe_save.h"
 #include "templates/line_list.h"
 #include "templates/markers.h"
-#include "templates/queued_save.h"
 
 #include <algorithm>
 #include <string_view>
@@ -26,7 +26,7 @@ namespace {
 
 // No rule replaces a line the page makes itself (the empty lines, the picture lines, the count
 // line): no marker that PageRules uses begins like one of them. So the header and the footer
-// are patched on their own and the picture lines go to the file untouched as they are made.
+// are patched on their own and the picture lines go to the file untouched.
 constexpr bool SparesMadeLines(QByteArrayView markerBytes) {
     const std::string_view marker(markerBytes.data(), size_t(markerBytes.size()));
     const auto beginsLike = [marker](std::string_view made) {
@@ -37,45 +37,6 @@ constexpr bool SparesMadeLines(QByteArrayView markerBytes) {
 }
 static_assert(SparesMadeLines(Marker::ZoomStart) && SparesMadeLines(Marker::ZoomEnd) &&
               SparesMadeLines(Marker::Title) && SparesMadeLines(Marker::IconLink));
-
-// Hands the lines the page adds to its own buffers to the save, a large piece at a time, as
-// they are made. Those buffers hold nothing else, and what is in them never moves: a full one
-// is followed by a new one at the end of the page's buffers.
-class MadeLinesWriter {
-public:
-    MadeLinesWriter(const LineList& page, QueuedSave& file) : m_page(page), m_file(file) {}
-
-    // Queues what is new since the last call, once there is at least `least` bytes of it.
-    void Write(qsizetype least) {
-        const qint32 own = m_page.OwnBufferIndex();
-        if (m_buffer < 0) {
-            // The first call: before the first picture line, with the list's buffers as they
-            // stay until the page is made.
-            m_buffer = own;
-            m_next = qint32(m_page.BufferCount());
-        }
-        while (m_buffer != own) {
-            m_file.Append(m_page.BufferBytes(m_buffer).sliced(m_done));
-            m_buffer = m_buffer < m_next ? m_next : m_buffer + 1;
-            m_done = 0;
-        }
-        const QByteArrayView bytes = m_page.BufferBytes(own);
-        if (bytes.size() - m_done >= least) {
-            m_file.Append(bytes.sliced(m_done));
-            m_done = bytes.size();
-        }
-    }
-
-    // Pieces large enough to go to the file in one write each.
-    static constexpr qsizetype kPiece = 256 * 1024;
-
-private:
-    const LineList& m_page;
-    QueuedSave& m_file;
-    qint32 m_buffer = -1;
-    qint32 m_next = -1; // where the buffer after the first one appears
-    qsizetype m_done = 0;
-};
 
 } // namespace
 
@@ -93,17 +54,17 @@ PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
     LineList footerPatched;
     FindPatchedLines(footer, rules, footerLines, footerPatched);
 
-    QueuedSave file(pagePath, entries.size() >= options.writeWhileMakingFrom);
-    const auto append = [&file](QByteArrayView bytes) { file.Append(bytes); };
-    file.Append(LineList::ByteOrderMark());
-    header.VisitLines(0, header.Count(), headerLines, patched, append);
-    MadeLinesWriter made(page, file);
+    // The page is made first, then written in one pass on this thread: the patched header,
+    // the lines the page made itself, untouched, and the patched footer.
     outcome.imageCount =
-        AssemblePage(header, entries, options.withTitles, footer, page, &outcome.last,
-                     [&made] { made.Write(MadeLinesWriter::kPiece); });
-    // `progress` was last called with the count line in place; all of it goes now.
-    made.Write(0);
-    footer.VisitLines(0, footer.Count(), footerLines, footerPatched, append);
+        AssemblePage(header, entries, options.withTitles, footer, page, &outcome.last);
+    SafeSave file(pagePath);
+    const auto write = [&file](QByteArrayView bytes) { file.Write(bytes); };
+    static const std::vector<qsizetype> none;
+    file.Write(LineList::ByteOrderMark());
+    header.VisitLines(0, header.Count(), headerLines, patched, write);
+    page.VisitLines(header.Count(), page.Count() - footer.Count(), none, page, write);
+    footer.VisitLines(0, footer.Count(), footerLines, footerPatched, write);
     file.Commit();
     return outcome;
 }

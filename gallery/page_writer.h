@@ -17,8 +17,6 @@ struct PageOptions {
     bool zoom = true;
     QString title;
     QString icon;
-    // From this many entries on, the page is written on a second thread while it is made.
-    qsizetype writeWhileMakingFrom = 5000;
 };
 
 // What a written page holds.
@@ -35,9 +33,8 @@ PatchRules PageRules(const PageOptions& options);
 // AssemblePage makes into `page`, with the zoom, title and icon rules of `options` applied
 // over it in memory (`patched` receives the header's replaced lines). The bytes are those of
 // saving the assembled page and then patching the file once per rule set, with nothing read
-// back and no moment at which the file holds a half-patched page; the picture lines go to the
-// file while they are still being made. Throws PixtomaError when the page cannot be saved; the
-// previous page then stays whole.
+// back and no moment at which the file holds a half-patched page. Throws PixtomaError when the page
+// cannot be saved; the previous page then stays whole.
 PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
                              const LineList& footer, const NameList& entries,
                              const PageOptions& options, LineList& page, LineList& patched);

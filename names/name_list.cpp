@@ -44,8 +44,8 @@ NameList::Data& NameList::Own() {
 
 void NameList::Reserve(qsizetype names, qsizetype characters) {
     Data& data = Own();
-    data.places.Reserve(size_t(names));
-    data.text.Reserve(size_t(characters));
+    data.places.reserve(size_t(names));
+    data.text.reserve(size_t(characters));
 }
 
 char16_t* NameList::Grow(qsizetype size) {
@@ -53,8 +53,9 @@ char16_t* NameList::Grow(qsizetype size) {
     const size_t offset = data.text.size();
     if (offset + size_t(size) > std::numeric_limits<quint32>::max())
         throw std::length_error("NameList: more text than one list holds");
-    data.places.PushBack({quint32(offset), quint32(size)});
-    return data.text.Extend(size_t(size));
+    data.places.push_back({quint32(offset), quint32(size)});
+    data.text.resize(offset + size_t(size));
+    return data.text.data() + offset;
 }
 
 void NameList::Append(QStringView name) {

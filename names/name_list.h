@@ -1,7 +1,5 @@
 #pragma once
 
-#include "names/raw_buffer.h"
-
 #include <QByteArrayView>
 #include <QStringList>
 #include <QStringView>
@@ -9,6 +7,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 // The file names of a folder, kept as one block of text and one place for each name: a folder
 // of a hundred thousand pictures is a few allocations instead of a hundred thousand, so reading
@@ -84,8 +83,8 @@ private:
         quint32 size;
     };
     struct Data {
-        RawBuffer<char16_t> text;
-        RawBuffer<Place> places;
+        std::vector<char16_t> text;
+        std::vector<Place> places;
     };
     // The block's own, to add to or reorder: copied first when another list shares it.
     Data& Own();

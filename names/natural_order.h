@@ -5,8 +5,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <thread>
-
 // The order in which the program shows file and folder names, the way a Polish reader expects
 // them: Polish alphabetical order (Ł after L, Ś after S, Ż last), accents and then case only
 // where the letters are the same (capitals first), and runs of digits compared by value, so
@@ -21,17 +19,3 @@ int NaturalCompare(QStringView a, QStringView b);
 // Sorts in the order of NaturalCompare.
 void SortNatural(QStringList& names);
 void SortNatural(NameList& names);
-
-// Loads the order's Polish rules on a thread of its own, for a program that is about to
-// compare names: opening them the first time takes a millisecond or two, later openings
-// (every thread has its own) a few microseconds. The destructor waits for the thread.
-class NaturalOrderWarmUp {
-public:
-    NaturalOrderWarmUp();
-    ~NaturalOrderWarmUp();
-    NaturalOrderWarmUp(const NaturalOrderWarmUp&) = delete;
-    NaturalOrderWarmUp& operator=(const NaturalOrderWarmUp&) = delete;
-
-private:
-    std::thread m_thread;
-};

@@ -4,7 +4,6 @@
 #include "browse/folder_listing.h"
 #include "files/error.h"
 #include "names/natural_order.h"
-#include "platform/after_paint.h"
 #include "platform/file_list_box.h"
 #include "platform/list_row_delegate.h"
 
@@ -13,8 +12,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPromise>
 #include <QStyle>
+#include <QThreadPool>
 
+#include <memory>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -71,9 +73,10 @@ QIcon FolderIcon(const QWidget* widget, QStyle::StandardPixmap kind) {
     // (Elsewhere the style's folders are the system's own.)
     if (QIcon::themeName() == QIcon::fallbackThemeName()) {
         // The style's own folder pictures come in 16 px alone; the rows are drawn for them.
-        const QImage image = ReadPng(kind == QStyle::SP_DirOpenIcon
-                                         ? u":/qt-project.org/styles/commonstyle/images/diropen-16.png"_s
-                                         : u":/qt-project.org/styles/commonstyle/images/dirclosed-16.png"_s);
+        const QImage image =
+            ReadPng(kind == QStyle::SP_DirOpenIcon
+                        ? u":/qt-project.org/styles/commonstyle/images/diropen-16.png"_s
+                        : u":/qt-project.org/styles/commonstyle/images/dirclosed-16.png"_s);
         if (!image.isNull())
             return QIcon(QPixmap::fromImage(image));
     }
@@ -81,92 +84,82 @@ QIcon FolderIcon(const QWidget* widget, QStyle::StandardPixmap kind) {
     return widget->style()->standardIcon(kind, nullptr, widget);
 }
 
-// The reading BeginReadingStartFolder started, until a tree takes it.
-std::shared_ptr<BackgroundListing>& EarlyStartReading() {
-    static std::shared_ptr<BackgroundListing> reading;
-    return reading;
-}
-
 } // namespace
 
-TDirectoryListBox::EarlyReading::~EarlyReading() {
-    if (m_active)
-        EarlyStartReading().reset();
-}
-
-void TDirectoryListBox::EarlyReading::Wait() const {
-    if (!m_active || !EarlyStartReading())
-        return;
-    try {
-        EarlyStartReading()->Result();
-    } catch (...) {
-        // The tree that takes it meets the failure again, where it is handled.
-    }
-}
-
-TDirectoryListBox::EarlyReading TDirectoryListBox::BeginReadingStartFolder(const QString& folder) {
-    EarlyReading handle;
-    const QString clean = QDir::cleanPath(folder);
-    if (QFileInfo(clean).size() < kReadLaterFrom)
-        return handle;
-    EarlyStartReading() = std::make_shared<BackgroundListing>(clean);
-    handle.m_active = true;
-    return handle;
-}
-
-TDirectoryListBox::TDirectoryListBox(QWidget* parent) : QListWidget(parent) {
+TDirectoryListBox::TDirectoryListBox(QWidget* parent)
+    : QListWidget(parent), m_listing(new QFutureWatcher<FolderEntries>(this)) {
     const QString start = QDir::cleanPath(QDir::currentPath());
     m_directory = QDir::toNativeSeparators(start);
-    // A folder's size on disk grows with its entries (where the system reports none, it is
-    // read here and now). A large one's reading starts before anything else here, so it runs
-    // beside as much of the window's build as it can, unless it started before the window.
-    // A reading begun for another folder stays where it is, and is dropped with its handle:
-    // waiting here for it to end would only hold the window up.
-    std::shared_ptr<BackgroundListing>& early = EarlyStartReading();
-    const bool readEarly = early && early->Folder() == start;
-    if (readEarly)
-        m_startListing = std::exchange(early, {});
-    else if (QFileInfo(start).size() >= kReadLaterFrom)
-        m_startListing = std::make_shared<BackgroundListing>(start);
+    connect(m_listing, &QFutureWatcher<FolderEntries>::finished, this,
+            &TDirectoryListBox::ShowListing);
     m_openIcon = FolderIcon(this, QStyle::SP_DirOpenIcon);
     m_closedIcon = FolderIcon(this, QStyle::SP_DirClosedIcon);
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    if (m_startListing) {
-        m_startFilesListing = m_startListing;
-        // Read already (it began before the window did): the tree, and the file list when it
-        // is linked, are complete in their first frame.
-        if (readEarly && m_startListing->Ready())
-            FinishStartListing();
-        else
-            Fill({});
-        return;
-    }
-    // The one reading of the start folder serves the file list too, once it is linked; its
-    // files are sorted only then, so a window on a large folder can show before that.
-    FolderEntries entries = ReadFolderEntries(start);
-    SortNatural(entries.subfolders);
-    Fill(entries.subfolders);
-    m_startFiles = std::move(entries.files);
-    m_startFilesLeftOut = entries.filesLeftOut;
-    m_haveStartFiles = true;
+    List(start);
 }
 
 TDirectoryListBox::~TDirectoryListBox() = default;
 
-void TDirectoryListBox::FinishStartListing() {
-    if (!m_startListing)
+void TDirectoryListBox::List(const QString& cleanPath) {
+    // Whatever an earlier listing gives is of no use any more.
+    m_listing->future().cancel();
+    m_listing->setFuture(QFuture<FolderEntries>());
+    m_listingPending = false;
+    if (std::optional<FolderEntries> entries = ListSmallFolder(cleanPath, kListAtOnceLimit)) {
+        ShowEntries(std::move(*entries));
         return;
-    const std::shared_ptr<BackgroundListing> listing = std::exchange(m_startListing, {});
-    Fill(listing->Result().subfolders);
+    }
+    Fill({});
+    m_files = {};
+    m_filesLeftOut = 0;
+    if (m_fileList)
+        m_fileList->SetFiles({});
+    m_listingPending = true;
+    auto promise = std::make_shared<QPromise<FolderEntries>>();
+    m_listing->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, cleanPath] {
+        promise->start();
+        FolderEntries entries;
+        try {
+            entries = ReadFolderEntries(cleanPath);
+            // A listing dropped meanwhile is not worth sorting.
+            if (!promise->isCanceled())
+                SortEntries(entries);
+        } catch (...) {
+            // A folder too large to hold in memory is shown as one that cannot be read.
+            entries = {};
+        }
+        promise->addResult(std::move(entries));
+        promise->finish();
+    });
 }
 
-void TDirectoryListBox::paintEvent(QPaintEvent* event) {
-    QListWidget::paintEvent(event);
-    if (m_startListing)
-        FinishAfterPaint(this, m_startListingQueued, [this] { FinishStartListing(); });
+void TDirectoryListBox::ShowListing() {
+    if (!m_listingPending || m_listing->future().resultCount() == 0)
+        return;
+    m_listingPending = false;
+    FolderEntries entries = m_listing->future().takeResult();
+    m_listing->setFuture(QFuture<FolderEntries>());
+    ShowEntries(std::move(entries));
+    Q_EMIT Listed();
+}
+
+void TDirectoryListBox::FinishListing() {
+    if (!m_listingPending)
+        return;
+    m_listing->waitForFinished();
+    ShowListing();
+}
+
+void TDirectoryListBox::ShowEntries(FolderEntries entries) {
+    Fill(entries.subfolders);
+    m_files = std::move(entries.files);
+    m_filesLeftOut = entries.filesLeftOut;
+    if (m_fileList)
+        m_fileList->SetFiles(m_files, m_filesLeftOut);
 }
 
 void TDirectoryListBox::SetDirectory(const QString& path) {
@@ -174,28 +167,14 @@ void TDirectoryListBox::SetDirectory(const QString& path) {
         return;
     const QFileInfo target(path);
     if (!target.isDir())
-        throw PixtomaError(u"The folder \"%1\" does not exist."_s.arg(path));
+        throw PixtomaError(u"Folder \"%1\" nie istnieje."_s.arg(path));
     MoveTo(CleanAbsolute(path));
 }
 
 void TDirectoryListBox::SetFileList(TFileListBox* fileList) {
     m_fileList = fileList;
-    if (!m_fileList)
-        return;
-    if (const std::shared_ptr<BackgroundListing> listing = std::exchange(m_startFilesListing, {})) {
-        // The tree shows that reading already: it is done, and the files go in at once.
-        if (!m_startListing) {
-            const FolderEntries& entries = listing->Result();
-            m_fileList->SetFiles(entries.files, entries.filesLeftOut);
-        } else {
-            m_fileList->SetFilesLater(listing);
-        }
-    } else if (m_haveStartFiles) {
-        m_haveStartFiles = false;
-        m_fileList->SetUnsortedFiles(std::exchange(m_startFiles, {}), m_startFilesLeftOut);
-    } else {
-        m_fileList->SetDirectory(m_directory);
-    }
+    if (m_fileList)
+        m_fileList->SetFiles(m_files, m_filesLeftOut);
 }
 
 void TDirectoryListBox::MoveTo(const QString& cleanPath) {
@@ -203,16 +182,8 @@ void TDirectoryListBox::MoveTo(const QString& cleanPath) {
     // A folder the process may not enter is still shown (with what can be read of it); the
     // relative paths of the program then keep their old base, which is the best left to do.
     QDir::setCurrent(cleanPath);
-    // One reading of the folder for the tree and the file list.
-    const FolderEntries entries = ListFolder(cleanPath);
-    // The start folder's listing, should it still be running, is of no use any more.
-    m_startListing.reset();
-    m_startFilesListing.reset();
-    m_haveStartFiles = false;
-    m_startFiles = {};
-    Fill(entries.subfolders);
-    if (m_fileList)
-        m_fileList->SetFiles(entries.files, entries.filesLeftOut);
+    // One listing of the folder for the tree and the file list.
+    List(cleanPath);
     Q_EMIT DirectoryShown(m_directory);
     Q_EMIT Change();
 }
@@ -254,12 +225,12 @@ void TDirectoryListBox::OpenEntry(const QListWidgetItem* entry) {
 
 void TDirectoryListBox::mousePressEvent(QMouseEvent* event) {
     // What the user acts on is the complete tree.
-    FinishStartListing();
+    FinishListing();
     QListWidget::mousePressEvent(event);
 }
 
 void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    FinishStartListing();
+    FinishListing();
     if (event->button() == Qt::LeftButton) {
         if (const QListWidgetItem* entry = itemAt(event->position().toPoint())) {
             event->accept();
@@ -271,7 +242,7 @@ void TDirectoryListBox::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TDirectoryListBox::keyPressEvent(QKeyEvent* event) {
-    FinishStartListing();
+    FinishListing();
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (const QListWidgetItem* entry = currentItem()) {
             event->accept();

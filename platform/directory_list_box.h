@@ -1,16 +1,14 @@
 #pragma once
 
+#include "browse/folder_listing.h"
 #include "names/name_list.h"
 
+#include <QFutureWatcher>
 #include <QIcon>
 #include <QListWidget>
 #include <QPointer>
 #include <QString>
 
-#include <memory>
-#include <utility>
-
-class BackgroundListing;
 class TFileListBox;
 
 // The folder browser: the chain of folders from the root down to the current one, each one
@@ -20,46 +18,32 @@ class TDirectoryListBox : public QListWidget {
     Q_OBJECT
 
 public:
-    // Starts at the process's current folder, without raising Change. A start folder whose
-    // entries take at least kReadLaterFrom bytes on disk is read on a thread of its own
-    // while the window is built: until the tree's first paint, or the first key or click on
-    // it, the tree shows the chain of folders alone, and its subfolders come right after,
-    // with the linked file list's files.
+    // Starts at the process's current folder, without raising Change, listed as every folder
+    // it moves to is (see SetDirectory).
     explicit TDirectoryListBox(QWidget* parent);
     ~TDirectoryListBox() override;
-    // About 10,000 camera files' worth; a folder with fewer entries is read in a few
-    // milliseconds, and the window shows it complete in its first frame.
-    static constexpr qint64 kReadLaterFrom = 256 * 1024;
-    // Before the window is built, before the application object even: starts reading `folder`
-    // on a thread when it is that large, so the reading runs while the program connects to the
-    // display, and the first tree made in that folder takes it. Keep what it gives until the
-    // window is gone: a reading no tree took is dropped with it.
-    class EarlyReading {
-    public:
-        EarlyReading() = default;
-        EarlyReading(EarlyReading&& other) noexcept : m_active(std::exchange(other.m_active, false)) {}
-        EarlyReading& operator=(EarlyReading&&) = delete;
-        ~EarlyReading();
-        // Waits until the reading is done, unless a tree took it already (then the tree waits
-        // for it where it needs it).
-        void Wait() const;
-
-    private:
-        friend class TDirectoryListBox;
-        bool m_active = false;
-    };
-    [[nodiscard]] static EarlyReading BeginReadingStartFolder(const QString& folder);
+    // A folder of up to this many entries is listed and sorted at once: the wait is too short
+    // to see, and a window opening on it is complete in its first frame. A larger one is
+    // listed and sorted on a worker: the tree shows the chain of folders down to it and the
+    // file list nothing until the listing comes in.
+    static constexpr qsizetype kListAtOnceLimit = 2000;
 
     // The current folder in native form; a root keeps its separator ("/", "C:\").
     QString Directory() const { return m_directory; }
     // Moves to the folder named by `path` (relative to the process's current folder when not
-    // absolute), makes it the process's current folder, refreshes the linked file list and
-    // raises Change before returning. Text equal to Directory() does nothing; the same folder
-    // written another way is a move. Throws PixtomaError when `path` is not an existing folder.
+    // absolute), makes it the process's current folder, refreshes the linked file list (or,
+    // for a large folder, starts listing it) and raises Change before returning. Text equal
+    // to Directory() does nothing; the same folder written another way is a move. A listing
+    // still running for an earlier folder is dropped. Throws PixtomaError when `path` is not
+    // an existing folder.
     void SetDirectory(const QString& path);
+    // Whether a large folder's listing is still to come in.
+    bool Listing() const { return m_listingPending; }
+    // Waits for that listing and shows it, for whatever needs the whole folder at once (a
+    // command over its files; a key or click on the tree, which acts on the complete tree).
+    void FinishListing();
 
-    // The file list that shows the files of the current folder; it follows every move. The
-    // first list linked gets the files of the start folder from the tree's own reading of it.
+    // The file list that shows the files of the current folder; it follows every move.
     void SetFileList(TFileListBox* fileList);
 
 Q_SIGNALS:
@@ -67,30 +51,30 @@ Q_SIGNALS:
     void Change();
     // After every move, before Change, with the new Directory(); the drive box follows it.
     void DirectoryShown(const QString& directory);
+    // When a large folder's listing has come in, and the tree and the file list show it.
+    void Listed();
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FinishStartListing();
+    void List(const QString& cleanPath);
+    void ShowListing();
+    void ShowEntries(FolderEntries entries);
     void MoveTo(const QString& cleanPath);
     void Fill(const QStringList& subfolders);
     void OpenEntry(const QListWidgetItem* entry);
 
     QString m_directory;
     QPointer<TFileListBox> m_fileList;
-    // The files of the start folder, read with its subfolders, until a file list takes them.
-    NameList m_startFiles;
-    qsizetype m_startFilesLeftOut = 0; // of the start folder, for the file list
-    bool m_haveStartFiles = false;
-    // The start folder being read, until its subfolders are shown; null otherwise.
-    std::shared_ptr<BackgroundListing> m_startListing;
-    // The same reading, until a file list takes its files.
-    std::shared_ptr<BackgroundListing> m_startFilesListing;
-    bool m_startListingQueued = false;
+    // The files of the current folder, as the file list shows them.
+    NameList m_files;
+    qsizetype m_filesLeftOut = 0;
+    // The listing of a large folder; a newer one replaces it, and its result is dropped.
+    QFutureWatcher<FolderEntries>* m_listing;
+    bool m_listingPending = false;
     // Made once: the style builds them anew on every call.
     QIcon m_openIcon;
     QIcon m_closedIcon;

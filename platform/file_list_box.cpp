@@ -1,15 +1,11 @@
 #include "platform/file_list_box.h"
 
 #include "browse/folder_listing.h"
-#include "names/natural_order.h"
-#include "platform/after_paint.h"
 #include "platform/list_row_delegate.h"
 
 #include <QAbstractListModel>
 #include <QMouseEvent>
 #include <QScopedValueRollback>
-
-#include <utility>
 
 // The rows of the file list: a row's text is made from the shared block when the view asks for
 // it, for the rows on screen.
@@ -39,8 +35,7 @@ private:
     NameList m_names;
 };
 
-TFileListBox::TFileListBox(QWidget* parent)
-    : QListView(parent), m_model(new NameListModel(this)) {
+TFileListBox::TFileListBox(QWidget* parent) : QListView(parent), m_model(new NameListModel(this)) {
     setModel(m_model);
     setItemDelegate(new ListRowDelegate(this));
     setUniformItemSizes(true);
@@ -58,85 +53,21 @@ void TFileListBox::SetDirectory(const QString& folder) {
 
 void TFileListBox::SetFiles(const NameList& names, qsizetype leftOut) {
     const QScopedValueRollback quiet(m_quiet, true);
-    m_hasPending = false;
-    m_pending = {};
-    m_pendingListing.reset();
-    m_items.clear();
     m_leftOut = leftOut;
     m_model->SetNames(names);
     m_reportedIndex = -1;
 }
 
-void TFileListBox::SetUnsortedFiles(NameList names, qsizetype leftOut) {
-    if (names.size() <= kFillAtOnceLimit) {
-        SortNatural(names);
-        SetFiles(names, leftOut);
-        return;
-    }
-    SetFiles({}, leftOut);
-    m_pending = std::move(names);
-    FillAfterFirstPaint();
-}
-
-void TFileListBox::SetFilesLater(std::shared_ptr<BackgroundListing> listing) {
-    SetFiles({});
-    m_pendingListing = std::move(listing);
-    FillAfterFirstPaint();
-}
-
-void TFileListBox::FillAfterFirstPaint() {
-    m_hasPending = true;
-    if (m_pendingQueued || !isVisible())
-        return;
-    // Shown already: the next paint is the first with this folder.
-    viewport()->update();
-}
-
-void TFileListBox::FinishPendingFill() {
-    if (!m_hasPending)
-        return;
-    if (const std::shared_ptr<BackgroundListing> listing = std::exchange(m_pendingListing, {})) {
-        const FolderEntries& entries = listing->Result();
-        SetFiles(entries.files, entries.filesLeftOut);
-        return;
-    }
-    NameList names = std::exchange(m_pending, {});
-    SortNatural(names);
-    SetFiles(names, m_leftOut);
-}
-
-void TFileListBox::paintEvent(QPaintEvent* event) {
-    QListView::paintEvent(event);
-    if (m_hasPending)
-        FinishAfterPaint(this, m_pendingQueued, [this] { FinishPendingFill(); });
-}
-
 const NameList& TFileListBox::Names() const {
-    FinishPendingFill();
     return m_model->Names();
 }
 
-const QStringList& TFileListBox::Items() const {
-    const NameList& names = Names();
-    // Emptied whenever the names change, so a list of another length is one not made yet.
-    if (m_items.size() != names.size())
-        m_items = names.ToStringList();
-    return m_items;
-}
-
-qsizetype TFileListBox::LeftOut() const {
-    FinishPendingFill();
-    return m_leftOut;
-}
-
 int TFileListBox::ItemIndex() const {
-    FinishPendingFill();
     const QModelIndexList selected = selectionModel()->selectedIndexes();
     return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void TFileListBox::SetItemIndex(int index) {
-    FinishPendingFill();
     const QScopedValueRollback quiet(m_quiet, true);
     if (index < 0 || index >= Count()) {
         selectionModel()->clear();

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // Windows message-box flags and answers, kept with their system values because the window
@@ -51,4 +53,11 @@ public:
     // Takes the named single-instance marker for the life of the process. False when another
     // running instance holds it already; true when it is ours or cannot be made at all.
     virtual bool ClaimSingleInstance(const QString& name) = 0;
+    // Once this instance holds the marker: `received` gets each text a later start hands over,
+    // on the user-interface thread. Only a process of the same user can hand one over.
+    virtual void ListenForHandOvers(const QString& name,
+                                    std::function<void(const QString&)> received) = 0;
+    // From a later start, while another instance holds the marker: hands it `text`. False when
+    // no instance took it.
+    virtual bool HandOver(const QString& name, const QString& text) = 0;
 };

@@ -8,12 +8,31 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QLockFile>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QThread>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where the running instance listens for later starts: beside its lock, in the user's own
+// runtime folder, which no other user can enter. Windows has no such folder for pipes: there
+// the user's name keeps users apart, and the server's access option keeps others out.
+QString HandOverAddress(const QString& name) {
+#ifdef Q_OS_WIN
+    return name + u'-' + qEnvironmentVariable("USERNAME");
+#else
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(name + QStringLiteral(".socket"));
+#endif
+}
+
+} // namespace
 
 QtSystemServices::QtSystemServices() = default;
 QtSystemServices::~QtSystemServices() = default;
@@ -78,9 +97,72 @@ bool QtSystemServices::ClaimSingleInstance(const QString& name) {
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
         m_instanceLock = std::move(lock);
+        m_instanceClaimed = true;
         return true;
     }
     return lock->error() != QLockFile::LockFailedError;
+}
+
+void QtSystemServices::ListenForHandOvers(const QString& name,
+                                          std::function<void(const QString&)> received) {
+    const QString address = HandOverAddress(name);
+    if (!m_instanceClaimed || address.isEmpty())
+        return;
+    m_handOvers = std::make_unique<QLocalServer>();
+    m_handOvers->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_handOvers->listen(address)) {
+        // A socket a killed instance left behind. Ours to remove: we hold the marker, so no
+        // live instance listens there.
+        QLocalServer::removeServer(address);
+        if (!m_handOvers->listen(address)) {
+            m_handOvers.reset();
+            return;
+        }
+    }
+    QLocalServer* server = m_handOvers.get();
+    QObject::connect(server, &QLocalServer::newConnection, server, [server, received] {
+        while (QLocalSocket* socket = server->nextPendingConnection()) {
+            // One text a connection, whole when the other side has closed it.
+            auto text = std::make_shared<QByteArray>();
+            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, text] {
+                text->append(socket->readAll());
+                if (text->size() > kMaxHandOver) {
+                    text->clear();
+                    socket->abort();
+                }
+            });
+            QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket, text, received] {
+                text->append(socket->readAll());
+                socket->deleteLater();
+                if (!text->isEmpty() && text->size() <= kMaxHandOver)
+                    received(QFile::decodeName(*text));
+            });
+        }
+    });
+}
+
+bool QtSystemServices::HandOver(const QString& name, const QString& text) {
+    const QString address = HandOverAddress(name);
+    if (address.isEmpty())
+        return false;
+    QLocalSocket socket;
+    // The running instance takes its lock a moment before it listens: a start in between
+    // waits for it, a little.
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        socket.connectToServer(address);
+        if (socket.waitForConnected(1000))
+            break;
+        QThread::msleep(100);
+    }
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return false;
+    socket.write(QFile::encodeName(text));
+    if (!socket.waitForBytesWritten(5000))
+        return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(5000);
+    return true;
 }
 
 QString QtFilterFrom(const QString& pipeFilter) {

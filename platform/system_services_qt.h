@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class QLocalServer;
 class QLockFile;
 
 // The system services as Qt provides them on every desktop.
@@ -24,9 +25,21 @@ public:
     QRect AvailableScreenArea() const override;
     void ProcessMessages() override;
     bool ClaimSingleInstance(const QString& name) override;
+    void ListenForHandOvers(const QString& name,
+                            std::function<void(const QString&)> received) override;
+    bool HandOver(const QString& name, const QString& text) override;
+
+    // The most a hand-over may carry: a path, never more than a few kilobytes. A longer one is
+    // dropped whole.
+    static constexpr qsizetype kMaxHandOver = 64 * 1024;
+
+protected:
+    // Set once this process holds the single-instance marker; only then does it listen.
+    bool m_instanceClaimed = false;
 
 private:
     std::unique_ptr<QLockFile> m_instanceLock;
+    std::unique_ptr<QLocalServer> m_handOvers;
 };
 
 // The services of the platform the program runs on.

@@ -26,7 +26,8 @@ public:
         // The handle is kept for the life of the process on purpose: the system frees the
         // name when the process ends.
         ::CreateMutexW(nullptr, TRUE, reinterpret_cast<LPCWSTR>(name.utf16()));
-        return ::GetLastError() != ERROR_ALREADY_EXISTS;
+        m_instanceClaimed = ::GetLastError() != ERROR_ALREADY_EXISTS;
+        return m_instanceClaimed;
     }
 };
 

@@ -6,12 +6,15 @@ set -euo pipefail
 mode=${1:-run}
 packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
           qt6-gtk-platformtheme)
-# Thumbnails are WebP files, read and written through Qt's image format plugins.
-packages+=(qt6-image-formats-plugins)
+# Thumbnails are WebP files, read and written through Qt's image format plugins; Qt's own
+# dialogs and buttons speak Polish through its translations.
+packages+=(qt6-image-formats-plugins qt6-translations-l10n)
 # The file order's Polish collation (ICU); building and checking the Debian package.
 packages+=(libicu-dev dpkg-dev file)
 if [ "$mode" = test ]; then
-    packages+=(chromium)
+    # The package test checks the Debian package with lintian and drives the unpacked
+    # program's window on a virtual display.
+    packages+=(chromium lintian xvfb xdotool)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

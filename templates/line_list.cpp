@@ -92,18 +92,10 @@ QByteArray& LineList::OwnBuffer() {
 }
 
 QByteArray& LineList::GrowOwnBuffer(qsizetype bytes) {
+    // Lines are kept as offsets into their buffer, so the buffer may move as it grows.
     QByteArray& own = OwnBuffer();
-    if (own.isEmpty()) {
-        own.reserve(qMax(bytes, own.capacity() * 2));
-        return own;
-    }
-    // The text in the full buffer may be in the middle of being written out: a new buffer,
-    // twice as large, takes what comes next.
-    QByteArray next;
-    next.reserve(qMax(bytes, own.capacity() * 2));
-    m_buffers.append(std::move(next));
-    m_own = static_cast<qint32>(m_buffers.size() - 1);
-    return m_buffers[m_own];
+    own.reserve(qMax(own.size() + bytes, own.capacity() * 2));
+    return own;
 }
 
 void LineList::Appender::Sync() {
@@ -117,7 +109,7 @@ void LineList::Appender::MakeRoom(qsizetype bytes) {
     Sync();
     QByteArray& own = m_list.OwnBufferWithRoom(bytes);
     const qsizetype used = own.size();
-    // Within the capacity, so nothing moves.
+    // Within the capacity, so nothing moves while the appender writes into it.
     own.resize(own.capacity());
     m_base = own.data();
     m_at = m_base + used;

@@ -75,17 +75,8 @@ public:
     // Puts `line` in place of line `index`.
     void Replace(qsizetype index, QStringView line);
     // Reserves room for about `bytes` more bytes of new text, so a long run of Add calls
-    // fills one buffer instead of many. The only call that may move the text already added.
+    // fills one buffer that is never copied as it grows.
     void ReserveText(qsizetype bytes);
-
-    // Text that Add and AddUtf8 have put into a buffer never moves: when the buffer they
-    // write into is full, they go on in a new one. So the file form of the lines added in a
-    // row can be handed out (to be written while more lines are added) as the bytes of
-    // those buffers: `OwnBufferIndex()` is the buffer being written into (-1 before the
-    // first Add), `BufferBytes(i)` what buffer `i` holds so far, lines with their CR LF.
-    qint32 OwnBufferIndex() const { return m_own; }
-    qsizetype BufferCount() const { return m_buffers.size(); }
-    QByteArrayView BufferBytes(qint32 index) const { return m_buffers.at(index); }
 
     // The list in file form: EF BB BF, then every line followed by CR LF.
     QByteArray ToFileBytes() const;
@@ -139,8 +130,7 @@ private:
     static bool ScanFileForm(const QByteArray& bytes, qsizetype first, QList<Span>& lines);
     qint32 BufferIndexFor(const QByteArray& buffer);
     QByteArray& OwnBuffer();
-    // The buffer to add `bytes` more bytes to: the own buffer, or, when that one is full, a
-    // new own buffer (so that nothing already added moves).
+    // The own buffer, with room for `bytes` more bytes.
     QByteArray& OwnBufferWithRoom(qsizetype bytes) {
         QByteArray& own = OwnBuffer();
         return own.capacity() - own.size() >= bytes ? own : GrowOwnBuffer(bytes);

@@ -3,9 +3,12 @@
 #include "files/regular_file.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+
+#include <algorithm>
 
 int ThumbnailEdgeForBox(QSize box) {
     return 2 * qMax(box.width(), box.height());
@@ -17,12 +20,14 @@ QSize ThumbnailSize(QSize picture, int edge) {
     return picture.scaled(edge, edge, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-QImage DecodeForThumbnail(const QString& path, int edge) {
+QList<QImage> DecodeForEdges(const QString& path, const QList<int>& edges) {
+    if (edges.isEmpty())
+        return {};
     // Only a regular file is opened: a pipe named like a picture would block this thread in
     // open() for good.
     QFile file;
     if (!TryOpenRegularFile(file, path))
-        return QImage();
+        return {};
     // The browser shows a picture by what it holds, whatever its extension says.
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
@@ -31,22 +36,41 @@ QImage DecodeForThumbnail(const QString& path, int edge) {
     // before the turn serves. Given a scaled size, the JPEG plugin lets libjpeg decode at the
     // largest reduction that still covers it and scales the rest smoothly; other formats are
     // decoded whole and scaled smoothly by the reader.
-    const QSize full = reader.size();
+    const int largest = *std::max_element(edges.cbegin(), edges.cend());
+    QSize full = reader.size();
     if (full.isValid()) {
-        const QSize target = ThumbnailSize(full, edge);
+        const QSize target = ThumbnailSize(full, largest);
         if (target != full)
             reader.setScaledSize(target);
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            full.transpose();
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        return image;
-    const QSize target = ThumbnailSize(image.size(), edge);
-    if (target != image.size())
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return image;
+    QImage decoded = reader.read();
+    if (decoded.isNull())
+        return {};
+    if (!full.isValid())
+        full = decoded.size();
+    // Browsers take a picture without a profile for sRGB: turned into sRGB, the pixels look
+    // the same without one. A camera's profile can name the camera; nothing of it leaves.
+    const QColorSpace colours = decoded.colorSpace();
+    if (colours.isValid()) {
+        if (colours != QColorSpace::SRgb)
+            decoded.convertToColorSpace(QColorSpace::SRgb);
+        decoded.setColorSpace(QColorSpace());
+    }
+    // Each size from the picture's own, so that one decode gives what separate ones would.
+    QList<QImage> images;
+    images.reserve(edges.size());
+    for (const int edge : edges) {
+        const QSize target = ThumbnailSize(full, edge);
+        images.append(target == decoded.size() ? decoded
+                                               : decoded.scaled(target, Qt::IgnoreAspectRatio,
+                                                                Qt::SmoothTransformation));
+    }
+    return images;
 }
 
-QByteArray EncodeThumbnail(const QImage& image) {
+QByteArray EncodeWebp(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QSize>
 #include <QString>
 
@@ -10,6 +11,10 @@
 // cannot show the loss.
 inline constexpr int kThumbnailQuality = 80;
 
+// The long edge of the screen-sized copies the page's viewer shows instead of the originals:
+// a photo filling most screens, in a fraction of a camera original's bytes.
+inline constexpr int kScreenCopyEdge = 2048;
+
 // The long edge of the thumbnails for picture boxes of width x height pixels: twice the
 // larger side, so they stay sharp on screens of two device pixels to one.
 int ThumbnailEdgeForBox(QSize box);
@@ -17,10 +22,13 @@ int ThumbnailEdgeForBox(QSize box);
 // A picture's size fitted into a square of `edge` pixels, proportions kept, never enlarged.
 QSize ThumbnailSize(QSize picture, int edge);
 
-// The picture at `path` turned by its EXIF orientation and scaled to ThumbnailSize. A JPEG is
-// decoded at the smallest of libjpeg's reduced scales that still covers that size. Null when
-// the file cannot be decoded.
-QImage DecodeForThumbnail(const QString& path, int edge);
+// The picture at `path` turned by its EXIF orientation, decoded once and scaled to
+// ThumbnailSize for each of `edges`: one image an edge, in their order, the smaller ones
+// scaled down from the decode. A JPEG is decoded at the smallest of libjpeg's reduced scales
+// that still covers the largest size. The images hold pixels only: colours are turned into
+// sRGB and the picture's profile is dropped. Empty when the file cannot be decoded.
+QList<QImage> DecodeForEdges(const QString& path, const QList<int>& edges);
 
-// The image as a WebP file at kThumbnailQuality, transparency kept. Empty on failure.
-QByteArray EncodeThumbnail(const QImage& image);
+// The image as a WebP file at kThumbnailQuality (thumbnails and copies alike), transparency
+// kept, nothing but the image in it. Empty on failure.
+QByteArray EncodeWebp(const QImage& image);

@@ -3,26 +3,28 @@
 #include <QString>
 #include <QStringView>
 
-// Where a picture's thumbnail lies and how Pixtoma knows the thumbnails it made.
+// Where a picture's thumbnail and its screen-sized copy lie and how Pixtoma knows the files it
+// made.
 //
-// The page finds a thumbnail from the picture's own address alone: the thumbnail of the
-// picture NAME is the file "miniatury/NAME.webp" in the gallery folder. Only names of page
-// pictures (.bmp, .jpg, .jpeg, .png) with nothing that could lead out of the folder ("/",
-// "\") have thumbnails.
+// The page finds them from the picture's own address alone: for the picture NAME, the
+// thumbnail is the file "miniatury/NAME.webp" in the gallery folder and the copy the file
+// "miniatury/ekran/NAME.webp". Only names of page pictures (.bmp, .jpg, .jpeg, .png) with
+// nothing that could lead out of the folder ("/", "\") have them.
 //
-// Pixtoma never removes a file it did not make. The thumbnails it made are listed, one per
-// line as "EDGE NAME.webp", in the hidden file ".pixtoma-miniatury" inside the thumbnail
-// folder; a name is added before its file is written, so even a run killed half-way leaves
-// every file it may have written listed. A thumbnail it did not make (not listed) is left as
-// it is, whatever its name. A run that writes brackets its lines with "+" and "-", so the
-// next run knows when one was killed and looks for the part files it left.
+// Pixtoma never removes a file it did not make. Each of the two folders holds the list of the
+// files made in it (made_list.h), ".pixtoma-miniatury" in "miniatury" and ".pixtoma-ekran" in
+// "ekran"; a name is added before its file is written, so even a run killed half-way leaves
+// every file it may have written listed. A file it did not make (not listed) is left as it
+// is, whatever its name.
 
 inline constexpr char16_t kThumbnailFolderName[] = u"miniatury";
 inline constexpr char16_t kThumbnailListName[] = u".pixtoma-miniatury";
+inline constexpr char16_t kScreenCopyFolderName[] = u"ekran"; // inside kThumbnailFolderName
+inline constexpr char16_t kScreenCopyListName[] = u".pixtoma-ekran";
 
-// "NAME.webp": the thumbnail's file name inside the thumbnail folder.
+// "NAME.webp": the file name of the thumbnail and of the copy inside their folders.
 QString ThumbnailName(const QString& picture);
 // True for "NAME.webp" where NAME is a page picture's name that stays inside its folder.
 bool IsThumbnailName(QStringView name);
-// The picture a thumbnail name belongs to: the name without ".webp".
+// The picture such a name belongs to: the name without ".webp".
 QString PictureOfThumbnail(const QString& thumbnail);

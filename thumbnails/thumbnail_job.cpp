@@ -5,6 +5,7 @@
 #include "files/safe_save.h"
 #include "thumbnails/atomic_file_writer.h"
 #include "thumbnails/file_stamp.h"
+#include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
 #include "thumbnails/thumbnail_files.h"
 
@@ -26,92 +27,62 @@ namespace {
 
 enum class Outcome { Written, UpToDate, Skipped, Failed };
 
-// The list of made thumbnails: "EDGE NAME" a line, later lines over earlier ones. A run that
-// writes opens its appends with a line "+" and closes them with "-": a list whose last "+" is
-// not closed was left by a run that was killed, which may have left part files behind. Lines
-// that do not name a thumbnail are ignored, so a damaged or planted list can never make us
-// touch a file outside the pattern.
-struct MadeList {
+// One folder the job writes into ("miniatury" for the thumbnails, "miniatury/ekran" for the
+// screen-sized copies) and what it knows of the files it made there.
+struct OutputFolder {
+    QString path;
+    QString listPath;
+    int edge = 0;
+    OutputFolder* parent = nullptr; // made first when this one is made
+
+    // Written by Prepare only, read by every worker after it.
     QHash<QString, int> made;
-    qsizetype entryLines = 0;
-    qsizetype markers = 0;
-    bool unfinished = false;
+    bool refused = false; // a link or not a folder: nothing is written there
+
+    // Under the job's folderMutex.
+    bool exists = false;
+    QFile list; // this run's appends
 };
-
-constexpr char kRunOpens[] = "+\n";
-constexpr char kRunCloses[] = "-\n";
-
-MadeList ParseMadeList(const QByteArray& bytes) {
-    MadeList list;
-    for (const QByteArray& line : bytes.split('\n')) {
-        if (line.isEmpty())
-            continue;
-        if (line == "+" || line == "-") {
-            ++list.markers;
-            list.unfinished = line == "+";
-            continue;
-        }
-        ++list.entryLines;
-        const qsizetype space = line.indexOf(' ');
-        if (space <= 0)
-            continue;
-        bool ok = false;
-        const int edge = line.left(space).toInt(&ok);
-        const QString name = QString::fromUtf8(line.mid(space + 1));
-        if (ok && edge > 0 && IsThumbnailName(name))
-            list.made.insert(name, edge);
-    }
-    return list;
-}
-
-QByteArray MadeLine(int edge, const QString& name) {
-    return QByteArray::number(edge) + ' ' + name.toUtf8() + '\n';
-}
 
 } // namespace
 
 struct ThumbnailJob::State {
     ThumbnailRequest request;
     Progress progress;
-    QString thumbnailFolder;
-    QString listPath;
+    OutputFolder thumbnails;
+    OutputFolder copies;
 
     std::atomic<bool> cancelled{false};
     std::atomic<int> next{0};
     std::atomic<int> workersLeft{0};
     std::once_flag prepared;
 
-    // Written by Prepare only, read by every worker after it.
-    QHash<QString, int> made;
-
     QMutex progressMutex; // keeps the progress calls in order
     int done = 0;
 
-    QMutex folderMutex; // the folder's creation and the list's appends
-    bool folderExists = false;
-    QFile list;
+    QMutex folderMutex; // the folders' creation and the lists' appends
 
     mutable QMutex countsMutex;
     ThumbnailCounts counts;
 
     void Work();
-    void Prepare();
-    void RemoveLeftoverParts();
+    void Prepare(OutputFolder& folder);
+    bool ReadList(OutputFolder& folder, MadeList& read);
+    static void RemoveLeftoverParts(const OutputFolder& folder);
+    bool Prune(OutputFolder& folder);
+    static void Compact(OutputFolder& folder);
     Outcome MakeOne(const QString& picture);
-    bool IsUpToDate(const QString& name, const FileStamp& picture) const;
-    bool EnsureFolder();
-    bool RecordMade(const QString& name);
-    void Refuse();
+    bool IsUpToDate(const OutputFolder& folder, const QString& name,
+                    const FileStamp& picture) const;
+    bool Write(OutputFolder& folder, const QString& name, const QImage& image);
+    static bool EnsureFolder(OutputFolder& folder);
+    bool RecordMade(OutputFolder& folder, const QString& name);
+    void CloseLists();
     void ReportDone(Outcome outcome);
 };
 
-void ThumbnailJob::State::Refuse() {
-    QMutexLocker lock(&countsMutex);
-    counts.refused = true;
-}
-
-void ThumbnailJob::State::RemoveLeftoverParts() {
-    QDirIterator entries(thumbnailFolder, QDir::Files | QDir::Hidden | QDir::System);
+void ThumbnailJob::State::RemoveLeftoverParts(const OutputFolder& folder) {
+    QDirIterator entries(folder.path, QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         entries.next();
         // A part file is only ever ours, and whole or not it is never the thumbnail.
@@ -120,112 +91,143 @@ void ThumbnailJob::State::RemoveLeftoverParts() {
     }
 }
 
-void ThumbnailJob::State::Prepare() {
-    const FileStamp folder = StampOf(thumbnailFolder, false);
-    if (!folder.exists)
+// What a killed run left and what Pixtoma made for pictures that are gone are dealt with
+// before the first picture: read the list, prune it (and the files) of the gone, and write it
+// anew when that leaves it shorter.
+void ThumbnailJob::State::Prepare(OutputFolder& folder) {
+    MadeList read;
+    if (!ReadList(folder, read))
         return;
-    if (folder.link || !QFileInfo(thumbnailFolder).isDir()) {
-        Refuse();
-        return;
-    }
-    folderExists = true;
-    // Without a list nothing here is ours: no part file either, as a run lists a name before
-    // it writes anything.
-    const FileStamp listStamp = StampOf(listPath, false);
-    if (!listStamp.exists)
-        return;
-    QFile file(listPath);
-    if (!listStamp.regular || !file.open(QIODevice::ReadOnly)) {
-        Refuse();
-        return;
-    }
-    MadeList read = ParseMadeList(file.readAll());
-    file.close();
-    made = std::move(read.made);
-    bool changed = read.entryLines != made.size() || read.markers > 64;
+    folder.made = std::move(read.made);
+    bool changed = read.HasWaste();
     if (read.unfinished) {
-        RemoveLeftoverParts();
+        RemoveLeftoverParts(folder);
         changed = true;
     }
+    if (Prune(folder) || changed)
+        Compact(folder);
+}
 
-    // Our thumbnails of pictures that are gone go, and their lines with them.
+// False when there is no list to go on: no folder, no list in it, or a folder or list that
+// is refused.
+bool ThumbnailJob::State::ReadList(OutputFolder& folder, MadeList& read) {
+    const FileStamp stamp = StampOf(folder.path, false);
+    if (!stamp.exists)
+        return false;
+    if (stamp.link || !QFileInfo(folder.path).isDir()) {
+        folder.refused = true;
+        return false;
+    }
+    folder.exists = true;
+    // Without a list nothing here is ours: no part file either, as a run lists a name before
+    // it writes anything.
+    const FileStamp listStamp = StampOf(folder.listPath, false);
+    if (!listStamp.exists)
+        return false;
+    QFile file(folder.listPath);
+    if (!listStamp.regular || !file.open(QIODevice::ReadOnly)) {
+        folder.refused = true;
+        return false;
+    }
+    read = ParseMadeList(file.readAll());
+    return true;
+}
+
+// Our files of pictures that are gone go, and their lines with them. True when a line went.
+bool ThumbnailJob::State::Prune(OutputFolder& folder) {
     const QSet<QString> pictures(request.pictures.cbegin(), request.pictures.cend());
     int removed = 0;
-    for (auto it = made.begin(); it != made.end();) {
+    bool changed = false;
+    for (auto it = folder.made.begin(); it != folder.made.end();) {
         const QString picture = PictureOfThumbnail(it.key());
         bool keep = true;
         if (!pictures.contains(picture) &&
             !StampOf(JoinPath(request.folder, picture), true).exists) {
-            const QString thumbnail = JoinPath(thumbnailFolder, it.key());
-            if (QFile::remove(thumbnail))
+            const QString made = JoinPath(folder.path, it.key());
+            if (QFile::remove(made))
                 ++removed;
-            keep = StampOf(thumbnail, false).exists;
+            keep = StampOf(made, false).exists;
         }
         changed = changed || !keep;
-        it = keep ? std::next(it) : made.erase(it);
+        it = keep ? std::next(it) : folder.made.erase(it);
     }
-    {
-        QMutexLocker lock(&countsMutex);
-        counts.removed = removed;
-    }
-    if (!changed)
-        return;
-    QByteArray compact;
-    for (auto it = made.cbegin(); it != made.cend(); ++it)
-        compact += MadeLine(it.value(), it.key());
+    QMutexLocker lock(&countsMutex);
+    counts.removed += removed;
+    return changed;
+}
+
+void ThumbnailJob::State::Compact(OutputFolder& folder) {
     // Saved whole or not at all, the last buffered bytes checked too.
     try {
-        SafeSave save(listPath);
-        save.Write(compact);
+        SafeSave save(folder.listPath);
+        save.Write(CompactMadeList(folder.made));
         save.Commit();
     } catch (const PixtomaError&) {
-        Refuse();
+        folder.refused = true;
     }
 }
 
-bool ThumbnailJob::State::EnsureFolder() {
+bool ThumbnailJob::State::EnsureFolder(OutputFolder& folder) {
     // Called with folderMutex held.
-    if (folderExists)
+    if (folder.exists)
         return true;
-    QDir(request.folder).mkdir(QString::fromUtf16(kThumbnailFolderName));
-    const QFileInfo folder(thumbnailFolder);
-    folderExists = !folder.isSymLink() && folder.isDir();
-    return folderExists;
+    if (folder.parent && !EnsureFolder(*folder.parent))
+        return false;
+    QDir().mkdir(folder.path);
+    const QFileInfo info(folder.path);
+    folder.exists = !info.isSymLink() && info.isDir();
+    return folder.exists;
 }
 
-bool ThumbnailJob::State::RecordMade(const QString& name) {
+bool ThumbnailJob::State::RecordMade(OutputFolder& folder, const QString& name) {
     // The name is on the list before its file is written: whatever a kill leaves behind is
     // then known as ours.
     QMutexLocker lock(&folderMutex);
-    {
-        QMutexLocker countsLock(&countsMutex);
-        if (counts.refused)
-            return false;
-    }
-    if (!EnsureFolder())
+    if (folder.refused || !EnsureFolder(folder))
         return false;
-    if (!list.isOpen()) {
-        if (QFileInfo(listPath).isSymLink())
+    if (!folder.list.isOpen()) {
+        if (QFileInfo(folder.listPath).isSymLink())
             return false;
-        list.setFileName(listPath);
-        if (!list.open(QIODevice::WriteOnly | QIODevice::Append) || list.write(kRunOpens) != 2)
+        folder.list.setFileName(folder.listPath);
+        if (!folder.list.open(QIODevice::WriteOnly | QIODevice::Append) ||
+            folder.list.write(kMadeRunOpens) != 2)
             return false;
     }
-    const QByteArray line = MadeLine(request.edge, name);
-    return list.write(line) == line.size() && list.flush();
+    const QByteArray line = MadeLine(folder.edge, name);
+    return folder.list.write(line) == line.size() && folder.list.flush();
 }
 
-bool ThumbnailJob::State::IsUpToDate(const QString& name, const FileStamp& picture) const {
-    const FileStamp thumbnail = StampOf(JoinPath(thumbnailFolder, name), false);
-    if (!thumbnail.regular || thumbnail.size == 0)
+void ThumbnailJob::State::CloseLists() {
+    QMutexLocker lock(&folderMutex);
+    for (OutputFolder* folder : {&thumbnails, &copies}) {
+        if (folder->list.isOpen()) {
+            folder->list.write(kMadeRunCloses);
+            folder->list.close();
+        }
+    }
+}
+
+bool ThumbnailJob::State::IsUpToDate(const OutputFolder& folder, const QString& name,
+                                     const FileStamp& picture) const {
+    const FileStamp made = StampOf(JoinPath(folder.path, name), false);
+    if (!made.regular || made.size == 0)
         return false;
-    const auto edge = made.constFind(name);
-    if (edge != made.cend() && edge.value() != request.edge)
+    const auto edge = folder.made.constFind(name);
+    if (edge != folder.made.cend() && edge.value() != folder.edge)
         return false;
-    return thumbnail.modified > picture.modified;
+    return made.modified > picture.modified;
+}
+
+bool ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, const QImage& image) {
+    const QByteArray bytes = EncodeWebp(image);
+    if (bytes.isEmpty() || !RecordMade(folder, name))
+        return false;
+    AtomicFileWriter writer(folder.path, name);
+    return writer.IsOpen() && writer.Write(bytes) && writer.Commit();
 }
 
 Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
+    // The thumbnail and the copy share the name: the page finds both from the picture's.
     const QString name = ThumbnailName(picture);
     if (!IsThumbnailName(name))
         return Outcome::Skipped;
@@ -233,18 +235,25 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
     const FileStamp stamp = StampOf(source, true);
     if (!stamp.regular)
         return Outcome::Skipped;
-    if (IsUpToDate(name, stamp))
+    const bool thumbnail = !IsUpToDate(thumbnails, name, stamp);
+    const bool copy = !copies.refused && !IsUpToDate(copies, name, stamp);
+    if (!thumbnail && !copy)
         return Outcome::UpToDate;
-    const QImage image = DecodeForThumbnail(source, request.edge);
-    if (image.isNull())
+    // One decode for both, at the larger of the two sizes.
+    QList<int> edges;
+    if (thumbnail)
+        edges.append(thumbnails.edge);
+    if (copy)
+        edges.append(copies.edge);
+    const QList<QImage> images = DecodeForEdges(source, edges);
+    if (images.isEmpty())
         return Outcome::Skipped;
-    const QByteArray bytes = EncodeThumbnail(image);
-    if (bytes.isEmpty() || !RecordMade(name))
-        return Outcome::Failed;
-    AtomicFileWriter writer(thumbnailFolder, name);
-    if (!writer.IsOpen() || !writer.Write(bytes) || !writer.Commit())
-        return Outcome::Failed;
-    return Outcome::Written;
+    bool written = true;
+    if (thumbnail)
+        written = Write(thumbnails, name, images.first());
+    if (copy)
+        written = Write(copies, name, images.last()) && written;
+    return written ? Outcome::Written : Outcome::Failed;
 }
 
 void ThumbnailJob::State::ReportDone(Outcome outcome) {
@@ -275,39 +284,43 @@ void ThumbnailJob::State::Work() {
     std::call_once(prepared, [this] {
         if (cancelled)
             return;
-        Prepare();
+        Prepare(thumbnails);
+        // Under a refused "miniatury" nothing is looked at, not even its "ekran".
+        if (!thumbnails.refused)
+            Prepare(copies);
+        {
+            QMutexLocker lock(&countsMutex);
+            counts.refused = thumbnails.refused;
+            counts.copiesRefused = !thumbnails.refused && copies.refused;
+        }
         QMutexLocker lock(&progressMutex);
         if (progress)
             progress(0, int(request.pictures.size()));
     });
-    bool refused;
-    {
-        QMutexLocker lock(&countsMutex);
-        refused = counts.refused;
-    }
     const int total = int(request.pictures.size());
     while (!cancelled) {
         const int index = next.fetch_add(1);
         if (index >= total)
             break;
-        ReportDone(refused ? Outcome::Failed : MakeOne(request.pictures.at(index)));
+        ReportDone(thumbnails.refused ? Outcome::Failed : MakeOne(request.pictures.at(index)));
     }
-    if (workersLeft.fetch_sub(1) == 1) {
-        QMutexLocker lock(&folderMutex);
-        if (list.isOpen()) {
-            list.write(kRunCloses);
-            list.close();
-        }
-    }
+    if (workersLeft.fetch_sub(1) == 1)
+        CloseLists();
 }
 
 ThumbnailJob::ThumbnailJob(ThumbnailRequest request, Progress progress)
     : m_state(std::make_unique<State>()), m_pool(std::make_unique<QThreadPool>()) {
     m_state->request = std::move(request);
     m_state->progress = std::move(progress);
-    m_state->thumbnailFolder =
-        JoinPath(m_state->request.folder, QString::fromUtf16(kThumbnailFolderName));
-    m_state->listPath = JoinPath(m_state->thumbnailFolder, QString::fromUtf16(kThumbnailListName));
+    OutputFolder& thumbnails = m_state->thumbnails;
+    thumbnails.path = JoinPath(m_state->request.folder, QString::fromUtf16(kThumbnailFolderName));
+    thumbnails.listPath = JoinPath(thumbnails.path, QString::fromUtf16(kThumbnailListName));
+    thumbnails.edge = m_state->request.edge;
+    OutputFolder& copies = m_state->copies;
+    copies.path = JoinPath(thumbnails.path, QString::fromUtf16(kScreenCopyFolderName));
+    copies.listPath = JoinPath(copies.path, QString::fromUtf16(kScreenCopyListName));
+    copies.edge = kScreenCopyEdge;
+    copies.parent = &thumbnails;
     m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
 }
 

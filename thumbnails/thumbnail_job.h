@@ -9,30 +9,33 @@
 class QThreadPool;
 
 // What to make: the thumbnails of `pictures` (file names in `folder`) with a long edge of at
-// most `edge` pixels. Taken by value, so a job keeps what it was started with whatever the
-// window does meanwhile.
+// most `edge` pixels, and their screen-sized copies (kScreenCopyEdge). Taken by value, so a
+// job keeps what it was started with whatever the window does meanwhile.
 struct ThumbnailRequest {
     QString folder;
     QStringList pictures;
     int edge = 0;
 };
 
-// What a job did. Every picture is counted once in the first four.
+// What a job did. Every picture is counted once in the first four, for its thumbnail and its
+// copy together.
 struct ThumbnailCounts {
-    int written = 0;
-    int upToDate = 0;     // a thumbnail newer than its picture, of this size, was there already
+    int written = 0;      // its thumbnail or its copy (or both) written, nothing failed
+    int upToDate = 0;     // thumbnail and copy newer than the picture, of their sizes, were there
     int skipped = 0;      // the picture cannot be decoded, is gone, or its name has no thumbnail
-    int failed = 0;       // decoded, but its thumbnail could not be written
-    int removed = 0;      // thumbnails Pixtoma made whose picture is gone
+    int failed = 0;       // decoded, but its thumbnail or its copy could not be written
+    int removed = 0;      // thumbnails and copies Pixtoma made whose picture is gone
     bool refused = false; // "miniatury" is a link or not a folder: nothing was written there
+    bool copiesRefused = false; // "miniatury/ekran" is: thumbnails were made, copies not
 };
 
-// Makes the thumbnails of one page in the folder's "miniatury" subfolder on a pool of as many
-// threads as the machine has cores. Before the first picture it removes what a killed run
-// left half-written and the thumbnails it made earlier whose picture is gone. A thumbnail
+// Makes the thumbnails of one page in the folder's "miniatury" subfolder, and a screen-sized
+// copy of each picture in "miniatury/ekran", both from one decode, on a pool of as many
+// threads as the machine has cores. Before the first picture it removes, in each folder, what
+// a killed run left half-written and the files it made earlier whose picture is gone. A file
 // newer than its picture and made for the same edge is kept; a picture that cannot be decoded
-// is skipped; each thumbnail is written whole or not at all; the folder is created only when
-// there is a thumbnail to write. See thumbnail_files.h for how made thumbnails are known.
+// gets neither; each file is written whole or not at all; a folder is created only when there
+// is a file to write in it. See thumbnail_files.h for how made files are known.
 class ThumbnailJob {
 public:
     // Called from the pool's threads, one call at a time and in order: first (0, total)

@@ -1,10 +1,13 @@
 // Page bench: what the first load of a gallery page costs a visitor's browser, for a folder of
 // 2,000 camera photos, with the thumbnails and without them, and how Lighthouse's phone profile
-// scores a page of 30 photos. Both are served over http from 127.0.0.1 by a small server of its
-// own, which counts the requests and the bytes it sends.
+// scores a page of 30 photos; then, for folders of 2,000, 20,000 and 100,000 photos, the page's
+// timings against a floor page of as many static lazy <img> tags, and what opening a photo and
+// stepping to the next download on a phone-sized window. All are served over http from
+// 127.0.0.1 by a small server of its own, which counts the requests and the bytes it sends.
 //
 //   node page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N]
-//                      [--lighthouse-runs N] [--photos N] [--keep]
+//                      [--lighthouse-runs N] [--photos N] [--sizes N,N,...] [--size-runs N]
+//                      [--only-sizes] [--keep]
 //
 // With --pixtoma the thumbnails are the program's own (pixtoma --page --thumbnails); without
 // it ImageMagick makes them at the same size.
@@ -52,6 +55,9 @@ const { values: options } = parseArgs({
     runs: { type: 'string', default: '3' },
     'lighthouse-runs': { type: 'string', default: '5' },
     photos: { type: 'string', default: '2000' },
+    sizes: { type: 'string', default: '2000,20000,100000' },
+    'size-runs': { type: 'string', default: '3' },
+    'only-sizes': { type: 'boolean', default: false },
     keep: { type: 'boolean', default: false },
   },
 });
@@ -62,6 +68,9 @@ if (!options['make-gallery'] || !options.templates) {
 const RUNS = Math.max(1, Number.parseInt(options.runs, 10));
 const LIGHTHOUSE_RUNS = Math.max(1, Number.parseInt(options['lighthouse-runs'], 10));
 const PHOTOS = Math.max(30, Number.parseInt(options.photos, 10));
+const SIZES = options.sizes.split(',').map((n) => Number.parseInt(n, 10)).filter((n) => n > 0);
+const SIZE_RUNS = Math.max(1, Number.parseInt(options['size-runs'], 10));
+const PHONE = { width: 390, height: 844 };
 
 // ---------------------------------------------------------------------------------------------
 // The folders: a few distinct camera-size JPEGs (12 megapixels, 2-3 MB), hard-linked under
@@ -81,7 +90,11 @@ function makePhotos(where) {
   const photos = DISTINCT.map((look, i) => {
     const photo = path.join(where, `photo-${i}.jpg`);
     execFileSync(CONVERT, ['-size', '800x600', look, '-resize', '4000x3000!', '-attenuate', '0.3', '+noise', 'Gaussian', '-quality', '88', photo]);
-    return { photo, thumbnail: path.join(where, 'miniatury', `photo-${i}.jpg.webp`) };
+    return {
+      photo,
+      thumbnail: path.join(where, 'miniatury', `photo-${i}.jpg.webp`),
+      copy: path.join(where, 'miniatury', 'ekran', `photo-${i}.jpg.webp`),
+    };
   });
   if (options.pixtoma) {
     // The page it writes is not used: make_gallery writes the bench's pages.
@@ -90,16 +103,34 @@ function makePhotos(where) {
     fs.mkdirSync(path.join(where, 'miniatury'));
     for (const { photo, thumbnail } of photos) execFileSync(CONVERT, [photo, '-auto-orient', '-thumbnail', '600x600', '-quality', '80', thumbnail]);
   }
+  // Screen-sized copies: the program's own where it writes them, else ImageMagick's of the
+  // same kind (WebP, 2048 px on the long edge, upright, no metadata).
+  fs.mkdirSync(path.join(where, 'miniatury', 'ekran'), { recursive: true });
+  for (const { photo, copy } of photos) {
+    if (!fs.existsSync(copy)) execFileSync(CONVERT, [photo, '-auto-orient', '-strip', '-resize', '2048x2048>', '-quality', '80', copy]);
+  }
   return photos;
 }
 
-function makeFolder(where, count, distinct) {
-  fs.mkdirSync(path.join(where, 'miniatury'), { recursive: true });
+const photoName = (i) => `IMG_${String(i + 1).padStart(4, '0')}.jpg`;
+
+// withCopies: the screen-sized copies too. withFloor: floor.html beside the page, the same
+// pictures as static lazy <img> tags of the box's size showing the thumbnails, each with its
+// name as id so that "#name" scrolls to it.
+function makeFolder(where, count, distinct, { withCopies = false, withFloor = false } = {}) {
+  fs.mkdirSync(path.join(where, 'miniatury', 'ekran'), { recursive: true });
+  const floor = [];
   for (let i = 0; i < count; i++) {
-    const name = `IMG_${String(i + 1).padStart(4, '0')}.jpg`;
-    const { photo, thumbnail } = distinct[i % distinct.length];
+    const name = photoName(i);
+    const { photo, thumbnail, copy } = distinct[i % distinct.length];
     fs.linkSync(photo, path.join(where, name));
     fs.linkSync(thumbnail, path.join(where, 'miniatury', `${name}.webp`));
+    if (withCopies) fs.linkSync(copy, path.join(where, 'miniatury', 'ekran', `${name}.webp`));
+    if (withFloor) floor.push(`<img loading="lazy" id="${name}" src="miniatury/${name}.webp" width="300" height="300" alt="${name}">\n`);
+  }
+  if (withFloor) {
+    fs.writeFileSync(path.join(where, 'floor.html'), '<!DOCTYPE html><html lang="pl"><head><meta charset="utf-8">' +
+      '<meta name="viewport" content="width=device-width, initial-scale=1"><title>Podłoga</title></head><body>\n' + floor.join('') + '</body></html>\n');
   }
   execFileSync(options['make-gallery'], ['--templates', options.templates, '--folder', where], { stdio: ['ignore', 'ignore', 'inherit'] });
 }
@@ -118,6 +149,7 @@ function startServer(roots) {
     tally.last = Date.now();
     const url = new URL(request.url, 'http://127.0.0.1');
     const [, site, ...rest] = decodeURIComponent(url.pathname).split('/');
+    tally.paths?.push(rest.join('/'));
     const relative = rest.join('/');
     const notFound = () => {
       response.writeHead(404, { 'Content-Type': 'text/plain' });
@@ -254,6 +286,180 @@ async function lighthouseRun(url) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Large folders: one page against the floor page of as many lazy <img> tags, each load in a
+// fresh browser at 1280x800. Times are from the start of the navigation.
+
+const WAIT_LIMIT = 180000;
+
+// Before the page's own scripts: every picture element is marked for element timing as it is
+// added, and long tasks are recorded from the start.
+function watchPaints() {
+  window.__longTasks = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.__longTasks.push([entry.startTime, entry.duration]);
+  }).observe({ type: 'longtask', buffered: true });
+  window.__paints = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) window.__paints.push(entry.renderTime || entry.loadTime);
+  }).observe({ type: 'element', buffered: true });
+  new MutationObserver((records) => {
+    for (const record of records) {
+      for (const node of record.addedNodes) if (node.tagName === 'IMG') node.setAttribute('elementtiming', 'bench');
+    }
+  }).observe(document, { childList: true, subtree: true });
+}
+
+async function withBrowser(viewport, use) {
+  const server = await chromium.launchServer({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
+  try {
+    const browser = await chromium.connect(server.wsEndpoint());
+    const page = await browser.newPage({ viewport, deviceScaleFactor: 1 });
+    await page.addInitScript(watchPaints);
+    const result = await use(page, server.process().pid);
+    await browser.close();
+    return result;
+  } finally {
+    await server.close();
+  }
+}
+
+// Waits (in the page, a check a frame) until every picture on the screen is drawn, and
+// returns the time then.
+async function screenPainted(page) {
+  return page.evaluate(async (limit) => {
+    const start = performance.now();
+    for (;;) {
+      await new Promise((resolve) => requestAnimationFrame(resolve));
+      const shown = [...document.querySelectorAll('img')].filter((image) => {
+        const place = image.getBoundingClientRect();
+        return place.bottom > 0 && place.top < innerHeight && !image.closest('.podglad');
+      });
+      if (shown.length > 0 && shown.every((image) => image.complete && image.naturalWidth > 0)) break;
+      if (performance.now() - start > limit) return Infinity;
+    }
+    await new Promise((resolve) => requestAnimationFrame(resolve));
+    return performance.now();
+  }, WAIT_LIMIT);
+}
+
+// First load: first picture painted, DOMContentLoaded, long tasks in the first 5 s, the
+// renderer's peak; then the jump to the end until the last pictures are painted.
+async function largeLoad(address) {
+  return withBrowser(VIEWPORT, async (page, pid) => {
+    await page.goto(address, { waitUntil: 'commit' });
+    await page.waitForFunction(() => document.readyState !== 'loading', null, { timeout: WAIT_LIMIT, polling: 100 });
+    await screenPainted(page);
+    const since = await page.evaluate(() => performance.now());
+    if (since < 5500) await page.waitForTimeout(5500 - since);
+    const found = await page.evaluate(() => {
+      const early = window.__longTasks.filter(([start]) => start < 5000);
+      return {
+        firstPicture: Math.min(...window.__paints),
+        dcl: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
+        longTotal: early.reduce((sum, [, duration]) => sum + duration, 0),
+        longMax: Math.max(0, ...early.map(([, duration]) => duration)),
+      };
+    });
+    found.memory = rendererPeak(pid);
+    const before = await page.evaluate(() => {
+      window.scrollTo({ top: document.documentElement.scrollHeight, behavior: 'instant' });
+      return performance.now();
+    });
+    found.end = (await screenPainted(page)) - before;
+    return found;
+  });
+}
+
+// A shared address to the last photo: until it is drawn, in the viewer or, on the floor page,
+// at its place.
+async function deepLink(address, viewer) {
+  return withBrowser(VIEWPORT, async (page) => {
+    await page.goto(address, { waitUntil: 'commit' });
+    const handle = await page.waitForFunction((inViewer) => {
+      const image = inViewer ? document.querySelector('.podglad-obraz') : document.getElementById(decodeURIComponent(location.hash.slice(1)));
+      if (!image || !image.complete || image.naturalWidth === 0) return false;
+      const place = image.getBoundingClientRect();
+      return place.bottom > 0 && place.top < innerHeight ? performance.now() : false;
+    }, viewer, { timeout: WAIT_LIMIT, polling: 'raf' });
+    return handle.jsonValue();
+  });
+}
+
+// On a phone-sized window: the bytes of opening the first photo, and of stepping to the next,
+// each until the server has been quiet for 1.5 s; and whether the step asked for its picture
+// again (it should show the copy fetched ahead).
+async function phoneViewer(served, address) {
+  return withBrowser(PHONE, async (page) => {
+    await page.goto(address, { waitUntil: 'load' });
+    await quiet(served.tally, 1500);
+    const loaded = () => page.waitForFunction(() => {
+      const image = document.querySelector('.podglad-obraz');
+      return image && image.complete && image.naturalWidth > 0;
+    });
+    served.tally.bytes = 0;
+    served.tally.paths = [];
+    await page.click('img.myImg >> nth=0');
+    await loaded();
+    await quiet(served.tally, 1500);
+    const open = { bytes: served.tally.bytes, paths: served.tally.paths };
+    served.tally.bytes = 0;
+    served.tally.paths = [];
+    await page.keyboard.press('ArrowRight');
+    await loaded();
+    await quiet(served.tally, 1500);
+    const step = { bytes: served.tally.bytes, paths: served.tally.paths };
+    served.tally.paths = null;
+    return { open, step };
+  });
+}
+
+async function largeFolders(work, distinct, served, roots) {
+  const ms = (value) => (Number.isFinite(value) ? `${Math.round(value)} ms` : `> ${WAIT_LIMIT / 1000} s`);
+  const ratio = (value, floor) => (Number.isFinite(value) && Number.isFinite(floor) && floor > 0 ? `${(value / floor).toFixed(2)}x` : '-');
+  const pairs = (page, floor, format) => {
+    const ratios = page.map((value, i) => value / floor[i]).filter(Number.isFinite);
+    return `${spread(page, format)}; floor ${spread(floor, format)}; ratio ${ratios.length ? spread(ratios, (r) => `${r.toFixed(2)}x`) : '-'}`;
+  };
+  for (const count of SIZES) {
+    const site = `n${count}`;
+    process.stdout.write(`\nMaking a folder of ${count} photos by hard links... `);
+    roots[site] = path.join(work, site);
+    makeFolder(roots[site], count, distinct, { withCopies: true, withFloor: true });
+    console.log('done');
+    const last = encodeURIComponent(photoName(count - 1));
+    const page = { loads: [], deep: [] };
+    const floor = { loads: [], deep: [] };
+    for (let run = 0; run < SIZE_RUNS; run++) {
+      process.stdout.write(`  round ${run + 1} of ${SIZE_RUNS}... `);
+      // Alternating, the floor first in odd rounds.
+      const order = run % 2 === 0 ? [[page, 'pixtoma.html', true], [floor, 'floor.html', false]] : [[floor, 'floor.html', false], [page, 'pixtoma.html', true]];
+      for (const [into, file, viewer] of order) {
+        into.loads.push(await largeLoad(`${served.origin}/${site}/${file}`));
+        into.deep.push(await deepLink(`${served.origin}/${site}/${file}#${last}`, viewer));
+      }
+      console.log('done');
+    }
+    const pick = (of, key) => of.loads.map((load) => load[key]);
+    console.log(`${count} photos, ${VIEWPORT.width}x${VIEWPORT.height}, page ${MB(fs.statSync(path.join(roots[site], 'pixtoma.html')).size)}; median of ${SIZE_RUNS} (min, max); floor: ${count} static lazy <img> tags`);
+    console.log(`  first picture painted  ${pairs(pick(page, 'firstPicture'), pick(floor, 'firstPicture'), ms)}`);
+    console.log(`  DOMContentLoaded       ${pairs(pick(page, 'dcl'), pick(floor, 'dcl'), ms)}`);
+    console.log(`  long tasks, first 5 s  ${pairs(pick(page, 'longTotal'), pick(floor, 'longTotal'), ms)}`);
+    console.log(`  longest task           ${pairs(pick(page, 'longMax'), pick(floor, 'longMax'), ms)}`);
+    console.log(`  renderer peak          ${pairs(pick(page, 'memory'), pick(floor, 'memory'), MB)}`);
+    console.log(`  End to painted         ${pairs(pick(page, 'end'), pick(floor, 'end'), ms)}`);
+    console.log(`  deep link to the last  ${pairs(page.deep, floor.deep, ms)}`);
+    if (count === SIZES[0]) {
+      const runs = [];
+      for (let run = 0; run < SIZE_RUNS; run++) runs.push(await phoneViewer(served, `${served.origin}/${site}/pixtoma.html`));
+      const copyBytes = fs.statSync(distinct[0].copy).size;
+      console.log(`Viewer on a ${PHONE.width}x${PHONE.height} window, copies present; floor: one copy (${MB(copyBytes)})`);
+      console.log(`  opening the first photo  ${spread(runs.map((r) => r.open.bytes), MB)}, ${ratio(median(runs.map((r) => r.open.bytes)), copyBytes)}; asked for: ${runs[0].open.paths.join(', ')}`);
+      console.log(`  stepping to the next     ${spread(runs.map((r) => r.step.bytes), MB)}, ${ratio(median(runs.map((r) => r.step.bytes)), copyBytes)}; asked for: ${runs[0].step.paths.join(', ')}`);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
 const MB = (bytes) => `${(bytes / 1024 / 1024).toFixed(2)} MB`;
@@ -280,6 +486,14 @@ async function main() {
 
     const roots = { big: path.join(work, 'big'), bare: path.join(work, 'big'), small: path.join(work, 'small') };
     const served = await startServer(roots);
+    if (options['only-sizes']) {
+      try {
+        await largeFolders(work, distinct, served, roots);
+      } finally {
+        served.server.close();
+      }
+      return;
+    }
     const sizeOf = (address) => {
       const [, site, ...rest] = decodeURIComponent(address).split('/');
       return fs.statSync(path.join(roots[site], ...rest)).size;
@@ -345,6 +559,8 @@ async function main() {
       console.log(`  bytes          ${spread(score('bytes'), MB)}`);
       const failures = [...new Set(scores.flatMap((s) => s.a11yFailures))];
       if (failures.length) console.log(`  accessibility audits failed: ${failures.join(', ')}`);
+
+      await largeFolders(work, distinct, served, roots);
     } finally {
       served.server.close();
     }

@@ -160,12 +160,16 @@ export function pageUrl(folder) {
 // A thumbnail the page asked for and did not find. The page then shows the picture itself;
 // the browser still reports the miss on its console.
 export const isThumbnailMiss = (message) => /\/miniatury\/[^/]+\.webp$/.test(message.location().url);
+// The same for a screen-sized copy the viewer asked for (the viewer then shows the picture).
+export const isCopyMiss = (message) => /\/miniatury\/ekran\/[^/]+\.webp$/.test(message.location().url);
 
 // Waits until every grid picture near the screen has settled: asked for, and shown or broken
 // for good (a failed thumbnail is not settled: the page is about to ask for the picture
 // itself). A picture not asked for yet counts as complete in the browser's eyes.
 export async function picturesSettled(page) {
+  // While the viewer is open (a shared address) the grid asks for nothing.
   await page.waitForFunction(() =>
+    document.documentElement.classList.contains('podglad-otwarty') ||
     [...document.querySelectorAll('img.myImg')]
       .filter((image) => image.getBoundingClientRect().top < innerHeight + 600)
       .every((image) => image.hasAttribute('src') && image.complete && (image.naturalWidth > 0 || !image.src.includes('/miniatury/'))),
@@ -175,7 +179,8 @@ export async function picturesSettled(page) {
 // Opens the folder's page in a fresh context. `problems` collects console errors, uncaught
 // page errors and every request that would leave the machine; `allow` lets a test name the
 // console errors it expects (a test decides by the message and its source address). In a
-// folder without a "miniatury" subfolder every thumbnail miss is expected. `address` is
+// folder without a "miniatury" subfolder every thumbnail miss is expected, and without
+// "miniatury/ekran" every screen-sized copy's miss. `address` is
 // added to the page's own (a "#" fragment, say); every address the page asks for is added to
 // the array `requests` when there is one, and to `events` as ['asked', address] and, once
 // received, ['got', address].
@@ -190,7 +195,9 @@ export async function openGallery(browser, folder, options = {}) {
     settle = true,
   } = options;
   const thumbnails = fs.existsSync(path.join(folder, 'miniatury'));
-  const allow = (message) => (options.allow ?? (() => false))(message) || (!thumbnails && isThumbnailMiss(message));
+  const copies = fs.existsSync(path.join(folder, 'miniatury', 'ekran'));
+  const allow = (message) =>
+    (options.allow ?? (() => false))(message) || (!thumbnails && isThumbnailMiss(message)) || (!copies && isCopyMiss(message));
   const context = await browser.newContext({ viewport, colorScheme, reducedMotion, hasTouch, javaScriptEnabled, deviceScaleFactor: 1 });
   const problems = [];
   await context.route(/^(https?|wss?|ftp):/i, (route) => {

@@ -15,6 +15,7 @@ import {
   openGallery,
   removeFolders,
   renderPictures,
+  templatesPath,
 } from './fixtures.mjs';
 
 // Every picture kind, both orientations, and each character that the page has to encode.
@@ -166,6 +167,26 @@ describe('the written page', () => {
       await page.locator('a.pile').click();
       await page.waitForFunction(() => window.scrollY === 0);
       assert.equal(await page.evaluate(() => document.documentElement.lang), 'pl');
+    });
+  });
+
+  test('a header edited before the grid script came, with this footer, still shows every picture', async () => {
+    // A user's own header, kept from before the grid read the picture lines in the header: it
+    // only opens the <noscript>. The footer then puts the lines into the page as written.
+    const header = '\ufeff<!DOCTYPE html>\r\n<html lang="pl">\r\n<head><meta charset="utf-8"><title>Galeria</title></head>\r\n<body>\r\n<main>\r\n<noscript>\r\n';
+    const templates = newFolder([
+      ['pixtoma3p.dat', Buffer.from(header)],
+      ['pixtoma3k.dat', fs.readFileSync(path.join(templatesPath(), 'pixtoma3k.dat'))],
+    ]);
+    const folder = galleryFolder();
+    assert.equal(makeGallery(folder, ['--templates', templates]), PICTURES.length);
+    await withGallery(folder, { settle: false }, async (page) => {
+      await page.waitForFunction((count) => {
+        const images = [...document.querySelectorAll('img.myImg')];
+        return images.length === count && images.every((image) => image.complete && image.naturalWidth > 0);
+      }, PICTURES.length);
+      const shown = await pagePictures(page);
+      assert.deepEqual(shown.map((p) => p.name).sort(), PICTURES.map((p) => p.name).sort());
     });
   });
 
@@ -511,6 +532,8 @@ describe('layouts', () => {
       layout.images.slice(1).forEach((image, i) => assert.ok(image.left >= layout.images[i].right + 8, `${image.name} stands apart`));
 
       await page.setViewportSize({ width: 400, height: 800 });
+      // The grid lays its boxes out anew in the next frame, before it is painted.
+      await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
       layout = await boxes(page);
       const wrapped = rows(layout.images);
       assert.deepEqual(wrapped.map((row) => row.length), [2, 2]);
@@ -820,6 +843,168 @@ describe('a link to one picture', () => {
       await opened.close();
     });
   });
+});
+
+// ---------------------------------------------------------------------------------------------
+// A large folder: the grid builds boxes only near the screen, and the viewer shows screen-sized
+// copies. The folder's pictures, thumbnails and copies are hard links to one file each, so
+// making 5,000 of them takes a moment.
+
+const COPY_FOLDER = path.join(THUMBNAIL_FOLDER, 'ekran');
+const isCopy = (address) => address.includes(`/${THUMBNAIL_FOLDER}/ekran/`);
+const isOriginal = (address) => !isThumbnail(address) && /\.jpg$/.test(address);
+const LARGE = 5000;
+
+function largeFolder({ thumbnails: withThumbnails = true, copies = true } = {}) {
+  const folder = newFolder([]);
+  const picture = path.join(folder, '.zdjęcie');
+  fs.writeFileSync(picture, files.get(PHOTO.name));
+  const thumbnail = path.join(folder, '.miniatura');
+  fs.writeFileSync(thumbnail, thumbnails.get(thumbnailName(PHOTO.name)));
+  // The copy is the picture at another size, so that the viewer shows which one it has.
+  const copy = path.join(folder, '.kopia');
+  fs.writeFileSync(copy, files.get('kwadrat.jpg'));
+  if (withThumbnails) fs.mkdirSync(path.join(folder, THUMBNAIL_FOLDER));
+  if (copies) fs.mkdirSync(path.join(folder, COPY_FOLDER));
+  const names = Array.from({ length: LARGE }, (_, i) => `zdjęcie ${String(i + 1).padStart(5, '0')}.jpg`);
+  for (const name of names) {
+    fs.linkSync(picture, path.join(folder, name));
+    if (withThumbnails) fs.linkSync(thumbnail, path.join(folder, THUMBNAIL_FOLDER, thumbnailName(name)));
+    if (copies) fs.linkSync(copy, path.join(folder, COPY_FOLDER, `${name}.webp`));
+  }
+  for (const hidden of ['.zdjęcie', '.miniatura', '.kopia']) fs.rmSync(path.join(folder, hidden));
+  assert.equal(makeGallery(folder), LARGE);
+  return { folder, names };
+}
+
+// The grid's boxes: how many are built, and the names of the first and the last.
+const builtBoxes = (page) =>
+  page.$$eval('img.myImg', (images) => {
+    const names = images.map((image) => decodeURIComponent(image.getAttribute('data-oryginal')));
+    return { count: images.length, names };
+  });
+
+async function lastBoxShown(page, name) {
+  await page.waitForFunction((wanted) => {
+    const box = [...document.querySelectorAll('img.myImg')].find((image) => decodeURIComponent(image.getAttribute('data-oryginal')) === wanted);
+    if (!box || !box.complete || box.naturalWidth === 0) return false;
+    const place = box.getBoundingClientRect();
+    return place.top >= 0 && place.bottom <= innerHeight;
+  }, name);
+}
+
+describe('a large folder', () => {
+  let large;
+  before(() => {
+    large = largeFolder();
+  });
+
+  test('of 5,000 pictures only the boxes near the screen are built; the page is as tall as every row; End reaches the last', async () => {
+    await withGallery(large.folder, {}, async (page) => {
+      let boxes = await builtBoxes(page);
+      assert.ok(boxes.count > 8 && boxes.count < 100, `${boxes.count} boxes built`);
+      assert.equal(boxes.names[0], large.names[0]);
+      // Four boxes of 300 px a row at 1280 px, 320 px a row with their margins.
+      const grid = await page.evaluate(() => document.querySelector('.siatka').getBoundingClientRect().height);
+      assert.equal(grid, Math.ceil(LARGE / 4) * 320, 'the grid holds every row');
+      const columns = await page.evaluate(() => new Set([...document.querySelectorAll('img.myImg')].map((image) => image.getBoundingClientRect().left)).size);
+      assert.equal(columns, 4, 'four columns at 1280 px');
+
+      await page.keyboard.press('End');
+      await lastBoxShown(page, large.names.at(-1));
+      boxes = await builtBoxes(page);
+      assert.ok(boxes.count < 100, `${boxes.count} boxes built at the end`);
+      assert.ok(!boxes.names.includes(large.names[0]), 'the first boxes, far away now, are taken out');
+      assert.match(await page.locator('.cpile').innerText(), new RegExp(`${LARGE}`));
+      assert.ok(await page.locator('.cpile').isVisible());
+
+      // Tab from a box goes to the next picture, built or not.
+      const last = boxes.names.indexOf(large.names.at(-1));
+      await page.focus(`img.myImg >> nth=${last - 1}`);
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => decodeURIComponent(document.activeElement.getAttribute('data-oryginal'))), large.names.at(-1));
+      await page.keyboard.press('Home');
+      await page.waitForFunction(() => window.scrollY === 0 && document.querySelector('img.myImg').getBoundingClientRect().top > 0);
+      await page.focus('img.myImg >> nth=0');
+      for (let i = 1; i < 30; i++) await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => decodeURIComponent(document.activeElement.getAttribute('data-oryginal'))), large.names[29]);
+    });
+  });
+
+  test('find in page finds a picture far down by its name, and its box is built there', async () => {
+    await withGallery(large.folder, {}, async (page) => {
+      const wanted = large.names[4321];
+      assert.ok(await page.evaluate((name) => window.find(name.slice(0, -4)), wanted));
+      await page.waitForFunction((name) =>
+        [...document.querySelectorAll('img.myImg')].some((image) => {
+          const place = image.getBoundingClientRect();
+          return decodeURIComponent(image.getAttribute('data-oryginal')) === name && place.bottom > -innerHeight && place.top < 2 * innerHeight;
+        }), wanted);
+    });
+  });
+
+  const cases = [
+    ['copies present', { copies: true }],
+    ['copies missing', { copies: false }],
+  ];
+  for (const [what, made] of cases) {
+    test(`${what}: a shared address to the last picture opens it at once, the page behind stands at it, and stepping uses what was fetched ahead`, async () => {
+      const { folder, names } = made.copies ? large : largeFolder(made);
+      const requests = [];
+      const last = names.at(-1);
+      await withGallery(folder, { address: `#${encodeURIComponent(last)}`, requests }, async (page) => {
+        let state = await settled(page);
+        assert.equal(state.counter, `${LARGE} / ${LARGE}`);
+        assert.equal(fileOf(state.src), made.copies ? `${last}.webp` : last);
+        assert.equal(isCopy(state.src), made.copies);
+        assert.equal(await dialog(page).getByRole('link', { name: 'Otwórz oryginał' }).evaluate((a) => a.href).then(fileOf), last);
+        // The page behind the viewer stands at the picture: its box is built there.
+        const behind = await builtBoxes(page);
+        assert.ok(behind.names.includes(last) && !behind.names.includes(names[0]), behind.names.join(' '));
+        // Nothing else is fetched ahead of the picture shown: no thumbnail of the grid behind,
+        // no neighbour; and with copies, no original at all.
+        const shownAt = requests.indexOf(state.src);
+        assert.deepEqual(requests.slice(1, shownAt).filter((address) => isThumbnail(address) && !isCopy(address)), []);
+        if (made.copies) assert.deepEqual(requests.filter(isOriginal), []);
+        if (made.copies) {
+          // Then, once it is shown, its neighbours as copies, and the step shows the one
+          // fetched ahead.
+          const ahead = [`${names[0]}.webp`, `${names.at(-2)}.webp`];
+          const fetched = () => requests.filter(isCopy).map(fileOf);
+          while (!ahead.every((name) => fetched().includes(name))) await page.waitForTimeout(50);
+          await page.keyboard.press('ArrowLeft');
+          const before = requests.length;
+          state = await settled(page);
+          assert.equal(fileOf(state.src), ahead[1]);
+          assert.ok(!requests.slice(before).includes(state.src), 'the picture stepped to was fetched ahead');
+          assert.deepEqual(requests.filter(isOriginal), [], 'no original');
+          await page.keyboard.press('ArrowRight');
+          await settled(page);
+        }
+
+        await page.keyboard.press('Escape');
+        await dialog(page).waitFor({ state: 'hidden' });
+        // Focus lands on the box of the picture opened, on the screen.
+        const focused = await page.evaluate(() => {
+          const box = document.activeElement;
+          const place = box.getBoundingClientRect();
+          return { name: decodeURIComponent(box.getAttribute('data-oryginal')), onScreen: place.top >= 0 && place.bottom <= innerHeight };
+        });
+        assert.deepEqual(focused, { name: last, onScreen: true });
+        if (!made.copies) {
+          // After a few misses the viewer stops asking for copies.
+          await page.keyboard.press('Enter');
+          for (let i = 0; i < 6; i++) {
+            await settled(page);
+            await page.keyboard.press('ArrowRight');
+          }
+          assert.equal(fileOf((await settled(page)).src), names[5]);
+          const copyRequests = requests.filter(isCopy);
+          assert.ok(copyRequests.length <= 4, copyRequests.join(' '));
+        }
+      });
+    });
+  }
 });
 
 describe('phones', () => {

@@ -115,13 +115,12 @@ Options ReadOptions(const QCoreApplication& app) {
 QStringList FolderFiles(const QString& folder) {
     if (!FolderExists(folder))
         throw PixtomaError(QStringLiteral("No folder at \"%1\"").arg(folder));
-    qsizetype leftOut = 0;
-    QStringList files = ListFolderFiles(folder, &leftOut);
+    const FolderEntries entries = ListFolder(folder);
     // As the window's count label does: such files are in neither the list nor the page.
-    if (leftOut > 0)
-        QTextStream(stderr) << "make_gallery: left out " << leftOut
+    if (entries.filesLeftOut > 0)
+        QTextStream(stderr) << "make_gallery: left out " << entries.filesLeftOut
                             << " file(s) whose names are not UTF-8" << Qt::endl;
-    return files;
+    return entries.files.ToStringList();
 }
 
 int MakeGallery(const Options& options) {

@@ -130,13 +130,11 @@ private Q_SLOTS:
         QCOMPARE(page.At(7), u"last"_s);
     }
 
-    // Lines added one after another may be handed out to be written while more are added:
-    // what a buffer holds never moves, and the buffers in order hold the lines in order,
-    // whether added one by one or through an appender.
-    void addedTextNeverMoves() {
+    // Lines added one by one and through an appender, mixed, across many growths of the
+    // list's buffer: the file form holds them all, in order.
+    void linesAddedEitherWayKeepTheirOrder() {
         LineList list;
         QByteArray expected;
-        QList<QPair<const char*, QByteArray>> seen; // each buffer's bytes and what they were
         for (int i = 0; i < 3000; ++i) {
             const QByteArray line = QByteArray::number(i).repeated(i % 7 + 1);
             if (i % 2 == 0) {
@@ -149,20 +147,10 @@ private Q_SLOTS:
                 });
             }
             expected += line + "\r\n";
-            const QByteArrayView own = list.BufferBytes(list.OwnBufferIndex());
-            if (seen.isEmpty() || seen.last().first != own.data())
-                seen.append({own.data(), QByteArray()});
-            seen.last().second = own.toByteArray();
         }
-        QVERIFY(seen.size() > 3);
-        QByteArray joined;
-        for (const auto& [data, bytes] : seen) {
-            // Still where it was, holding what it held when the next buffer began.
-            QCOMPARE(QByteArray(data, bytes.size()), bytes);
-            joined += bytes;
-        }
-        QCOMPARE(joined, expected);
         QCOMPARE(list.ToFileBytes(), "\xEF\xBB\xBF" + expected);
+        QCOMPARE(list.At(2999),
+                 QString::fromLatin1(QByteArray::number(2999).repeated(2999 % 7 + 1)));
     }
 
     void fileThisProgramWroteReadsBackUnchanged() {

@@ -136,7 +136,7 @@ void TestNaturalOrder::sortGivesOneOrderWhateverTheInput_data() {
     QTest::newRow("all beginning with a number's first digit") << u"IMG_1"_s << 2000;
     QTest::newRow("all beginning with a letter an accent may follow") << u"x_e"_s << 2000;
     QTest::newRow("all beginning with a Polish letter") << u"Łódź "_s << 2000;
-    QTest::newRow("a folder large enough for two threads") << QString() << 15000;
+    QTest::newRow("a large folder") << QString() << 15000;
 }
 
 void TestNaturalOrder::sortGivesOneOrderWhateverTheInput() {
@@ -144,8 +144,6 @@ void TestNaturalOrder::sortGivesOneOrderWhateverTheInput() {
     // must agree with NaturalCompare and must not depend on the order they came in.
     QFETCH(QString, beginning);
     QFETCH(int, rounds);
-    // The rules loading on another thread meanwhile change nothing.
-    const NaturalOrderWarmUp warmUp;
     QStringList names;
     std::mt19937 random(20240601);
     const QString stems[] = {QString(),
@@ -205,7 +203,7 @@ void TestNaturalOrder::sortTakesTextsOfAnyLength() {
 }
 
 void TestNaturalOrder::sortOfPlainAsciiNamesAgreesWithCompare() {
-    // Names of plain ASCII have their keys spelled without ICU: every printable character,
+    // Names of plain ASCII, as most folders of pictures hold: every printable character,
     // either case, spaces and punctuation among digits, numbers with leading zeros, zero
     // itself, and numbers up to and beyond the longest the rules weigh as one.
     std::mt19937 random(20261216);
@@ -250,7 +248,7 @@ void TestNaturalOrder::sortOfPlainAsciiNamesAgreesWithCompare() {
         qsizetype longestNumber;
     } rows[] = {
         {"a small folder", 3000, 20},
-        {"a folder large enough for two threads", 30000, 20},
+        {"a large folder", 30000, 20},
         {"numbers as long as the rules weigh as one", 3000, 254},
         {"numbers longer than that", 3000, 300},
     };
@@ -293,7 +291,7 @@ void TestNaturalOrder::listsFilesOnly() {
     expected = {u"a.txt"_s,      u"broken link"_s,  u"img_2.jpg"_s,
                 u"IMG_10.jpg"_s, u"link to file"_s, u"pipe"_s};
 #endif
-    QCOMPARE(ListFolderFiles(folder.path()), expected);
+    QCOMPARE(ListFolder(folder.path()).files.ToStringList(), expected);
 }
 
 void TestNaturalOrder::listsSubfoldersOnly() {
@@ -317,7 +315,7 @@ void TestNaturalOrder::missingFolderListsNothing() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString missing = QDir(folder.path()).filePath(u"not here"_s);
-    QVERIFY(ListFolderFiles(missing).isEmpty());
+    QVERIFY(ListFolder(missing).files.isEmpty());
     QVERIFY(ListSubfolders(missing).isEmpty());
 }
 

@@ -335,33 +335,30 @@ private Q_SLOTS:
                 once.SaveToFile(reference);
             }
 
-            // Written on the caller's thread and on a thread of its own, twice each, all into
-            // the same list (each time into the buffers the one before left).
+            // Written twice into the same list (the second time into the buffers the first
+            // left).
             const QString path = folder.FilePath(u"pixtoma.html"_s);
-            for (const qsizetype threadFrom : {qsizetype(1) << 40, qsizetype(0)}) {
-                for (int round = 0; round < 2; ++round) {
-                    PageOptions options{true, zoom, title, icon};
-                    options.writeWhileMakingFrom = threadFrom;
-                    const PageOutcome outcome = WriteGalleryPage(path, headerLines, footerLines,
-                                                                 entries, options, page, patched);
-                    QCOMPARE(outcome.imageCount, entries.size() == 3 ? 2 : 3000);
-                    QCOMPARE(outcome.last.name, entries.last());
-                    QCOMPARE(folder.Read(u"pixtoma.html"_s), folder.Read(u"reference.html"_s));
-                    // `page` keeps the page as assembled.
-                    QCOMPARE(page.ToFileBytes(), assembled.ToFileBytes());
-                }
+            for (int round = 0; round < 2; ++round) {
+                const PageOptions options{true, zoom, title, icon};
+                const PageOutcome outcome = WriteGalleryPage(path, headerLines, footerLines,
+                                                             entries, options, page, patched);
+                QCOMPARE(outcome.imageCount, entries.size() == 3 ? 2 : 3000);
+                QCOMPARE(outcome.last.name, entries.last());
+                QCOMPARE(folder.Read(u"pixtoma.html"_s), folder.Read(u"reference.html"_s));
+                // `page` keeps the page as assembled.
+                QCOMPARE(page.ToFileBytes(), assembled.ToFileBytes());
             }
         }
     }
 
-    // A page written while it is made fails to save, early or only at its last byte: the
-    // page that was there stays whole and nothing is left beside it.
-    void failedSaveWhileMakingKeepsThePreviousPage_data() {
+    // A large page fails to save, early or only at its last byte: the page that was there
+    // stays whole and nothing is left beside it.
+    void failedSaveKeepsThePreviousPage_data() {
         QTest::addColumn<bool>("lastByte");
         QTest::newRow("early") << false;
         QTest::newRow("at the last byte") << true;
     }
-    void failedSaveWhileMakingKeepsThePreviousPage() {
+    void failedSaveKeepsThePreviousPage() {
 #ifdef Q_OS_UNIX
         QFETCH(bool, lastByte);
         TempFolder folder;
@@ -370,8 +367,7 @@ private Q_SLOTS:
         QStringList entries;
         for (int i = 0; i < 3000; ++i)
             entries << u"zdjęcie z wakacji %1.jpg"_s.arg(i);
-        PageOptions options{true, false, u"Lato"_s, QString()};
-        options.writeWhileMakingFrom = 0;
+        const PageOptions options{true, false, u"Lato"_s, QString()};
         const QString path = folder.FilePath(u"pixtoma.html"_s);
         LineList page;
         LineList patched;

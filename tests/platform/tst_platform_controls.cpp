@@ -59,6 +59,8 @@ public:
     QSize ScreenSize() const override { return {}; }
     void ProcessMessages() override {}
     bool ClaimSingleInstance(const QString&) override { return true; }
+    void ListenForHandOvers(const QString&, std::function<void(const QString&)>) override {}
+    bool HandOver(const QString&, const QString&) override { return false; }
 };
 
 void Touch(const QString& path) {
@@ -141,12 +143,9 @@ private Q_SLOTS:
     void directoryListOpensEntry();
     void directoryListAndFileListShareOneReading_data();
     void directoryListAndFileListShareOneReading();
-    void directoryListFillsLargeStartFolderAfterFirstPaint_data();
-    void directoryListFillsLargeStartFolderAfterFirstPaint();
-    void directoryListReadsHugeStartFolderWhileTheWindowIsBuilt_data();
-    void directoryListReadsHugeStartFolderWhileTheWindowIsBuilt();
-    void directoryListTakesTheReadingBegunBeforeTheWindow_data();
-    void directoryListTakesTheReadingBegunBeforeTheWindow();
+    void directoryListListsLargeFolderOnAWorker_data();
+    void directoryListListsLargeFolderOnAWorker();
+    void directoryListListsSmallFolderAtOnce();
 
     void driveBoxFollowsFolderAndMovesToChosenVolume();
     void driveBoxListOpensInTheBoxFont();
@@ -356,7 +355,7 @@ void TestPlatformControls::directoryListStartsAtCurrentFolderSilently() {
 
     TFileListBox files(m_host.get());
     folders.SetFileList(&files);
-    QCOMPARE(files.Items(), QStringList({u"a.jpg"_s, u"b.jpg"_s}));
+    QCOMPARE(files.Names().ToStringList(), QStringList({u"a.jpg"_s, u"b.jpg"_s}));
 }
 
 void TestPlatformControls::directoryListMovesBeforeSetDirectoryReturns() {
@@ -371,7 +370,7 @@ void TestPlatformControls::directoryListMovesBeforeSetDirectoryReturns() {
         ++changes;
         seenDirectory = folders.Directory();
         seenCurrent = QDir::currentPath();
-        seenFiles = files.Items();
+        seenFiles = files.Names().ToStringList();
     });
 
     folders.SetDirectory(Native(Path(u"Alpha"_s)));
@@ -427,7 +426,7 @@ void TestPlatformControls::directoryListFollowsLinksAndRelativePaths() {
     folders.SetFileList(&files);
     folders.SetDirectory(Path(u"link"_s));
     QCOMPARE(folders.Directory(), Path(u"link"_s));
-    QCOMPARE(files.Items(), QStringList({u"a.jpg"_s, u"b.jpg"_s}));
+    QCOMPARE(files.Names().ToStringList(), QStringList({u"a.jpg"_s, u"b.jpg"_s}));
     QCOMPARE(change.count(), 3);
 #endif
 }
@@ -515,6 +514,8 @@ void TestPlatformControls::directoryListRejectsWhatIsNoFolder() {
     }
     QVERIFY2(!message.isEmpty(), "no error raised");
     QVERIFY2(message.contains(text), qPrintable(message));
+    // In the program's language, as every message it shows.
+    QCOMPARE(message, u"Folder \"%1\" nie istnieje."_s.arg(text));
     QCOMPARE(change.count(), 0);
     QCOMPARE(folders.Directory(), Native(Path(u"Alpha"_s)));
     QCOMPARE(QDir::currentPath(), Path(u"Alpha"_s));
@@ -661,180 +662,127 @@ void TestPlatformControls::directoryListAndFileListShareOneReading() {
     if (!inFiles)
         expectedFiles.removeFirst();
     QCOMPARE(subfolders, expectedFolders);
-    QCOMPARE(files.Items(), expectedFiles);
+    QCOMPARE(files.Names().ToStringList(), expectedFiles);
 }
 
-void TestPlatformControls::directoryListFillsLargeStartFolderAfterFirstPaint_data() {
-    QTest::addColumn<QString>("before");
-    QTest::newRow("shown, then filled") << QString();
-    QTest::newRow("read before it is shown") << u"read"_s;
-    QTest::newRow("moved before it is shown") << u"move"_s;
-}
+namespace {
 
-// A window opening on a folder of many files shows first and fills its file list right
-// after; until then the list already answers with every name, and a move made before then
-// is not undone by the late fill.
-void TestPlatformControls::directoryListFillsLargeStartFolderAfterFirstPaint() {
-    QFETCH(QString, before);
-    const QString large = Path(u"large"_s);
-    QVERIFY(QDir().mkpath(large + u"/sub"_s));
-    const int count = int(TFileListBox::kFillAtOnceLimit) + 1;
-    QStringList expected;
-    for (int i = 0; i < count; ++i)
-        expected.append(u"IMG_%1.jpg"_s.arg(i));
-    // Created from the last, so the order read back is not already the order shown.
-    for (auto name = expected.crbegin(); name != expected.crend(); ++name)
-        Touch(large + u'/' + *name);
-    QVERIFY(QDir::setCurrent(large));
-
-    LinkedLists lists(m_host.get());
-    TDirectoryListBox& folders = lists.folders;
-    TFileListBox& files = lists.files;
-    QCOMPARE(folders.item(folders.count() - 1)->text(), u"sub"_s);
-    QCOMPARE(files.model()->rowCount(), 0);
-
-    if (before == u"read"_s) {
-        QCOMPARE(files.Items(), expected);
-        QCOMPARE(files.model()->rowCount(), count);
-    } else if (before == u"move"_s) {
-        folders.SetDirectory(Native(Path(u"Alpha"_s)));
-        expected = QStringList{u"a.jpg"_s, u"b.jpg"_s};
-    }
-    QVERIFY(ShowHost());
-    QTRY_COMPARE(files.model()->rowCount(), int(expected.size()));
-    QTest::qWait(20);
-    QCOMPARE(files.Items(), expected);
-    QCOMPARE(files.model()->index(int(expected.size()) - 1, 0).data().toString(), expected.last());
-    QCOMPARE(files.ItemIndex(), -1);
-}
-
-void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuilt_data() {
-    QTest::addColumn<QString>("before");
-    QTest::newRow("shown, then filled") << QString();
-    QTest::newRow("files asked for before it is shown") << u"read"_s;
-    QTest::newRow("a key on the tree before it is shown") << u"key"_s;
-    QTest::newRow("moved while the folder is read") << u"move"_s;
-}
-
-// A start folder too large to read before the window's first frame is read meanwhile: the tree
-// shows the chain down to it, then its subfolders, and the file list its files, all from that
-// one reading. Whatever needs them first waits for it, and a move made meanwhile is never
-// overwritten by the older reading.
-// Fills `folder` (with a subfolder "sub") with files until it is large enough to be read on a
-// thread; gives their names in the order shown, or none where the system gives folders no size.
-QStringList MakeHugeFolder(const QString& folder) {
-    if (!QDir().mkpath(folder + u"/sub"_s))
-        return {};
-    // Long names fill the folder's blocks with few files.
-    const QString tail = QString(200, u'x') + u".jpg"_s;
+// Fills `folder` with a subfolder "sub" and files enough that, with it, the folder has
+// `entries` entries; gives the files' names in natural order. Created from the last, so the
+// order read back is not already the order shown.
+QStringList MakeFolderOf(const QString& folder, qsizetype entries) {
+    QDir().mkpath(folder + u"/sub"_s);
     QStringList names;
-    while (QFileInfo(folder).size() < TDirectoryListBox::kReadLaterFrom) {
-        if (names.size() == 20000)
-            return {};
-        names.append(u"IMG_%1 "_s.arg(names.size()) + tail);
-        QFile file(folder + u'/' + names.last());
-        if (!file.open(QIODevice::WriteOnly))
-            return {};
-    }
+    for (qsizetype i = 0; i < entries - 1; ++i)
+        names.append(u"IMG_%1.jpg"_s.arg(i));
+    for (auto name = names.crbegin(); name != names.crend(); ++name)
+        Touch(folder + u'/' + *name);
     return names;
 }
 
-void TestPlatformControls::directoryListReadsHugeStartFolderWhileTheWindowIsBuilt() {
-    QFETCH(QString, before);
-    const QString huge = Path(u"huge"_s);
-    QStringList expected = MakeHugeFolder(huge);
-    if (expected.isEmpty())
-        QSKIP("this file system gives folders no size");
+} // namespace
+
+void TestPlatformControls::directoryListListsLargeFolderOnAWorker_data() {
+    QTest::addColumn<bool>("atStart");
+    QTest::addColumn<QString>("meanwhile");
+    for (const bool atStart : {true, false}) {
+        const char* const when = atStart ? "start" : "move";
+        QTest::addRow("%s, then listed", when) << atStart << QString();
+        QTest::addRow("%s, listing waited for", when) << atStart << u"wait"_s;
+        QTest::addRow("%s, a key on the tree meanwhile", when) << atStart << u"key"_s;
+        QTest::addRow("%s, moved to a small folder meanwhile", when) << atStart << u"small"_s;
+        QTest::addRow("%s, moved to another large folder meanwhile", when) << atStart << u"large"_s;
+    }
+}
+
+// A folder of more entries than are listed at once, at start or on a move: the tree shows the
+// chain down to it and the file list nothing, then both the folder's listing as it comes in
+// from the worker, in natural order. Whatever needs it whole meanwhile waits for it, and a
+// move made meanwhile is never overwritten by the older listing.
+void TestPlatformControls::directoryListListsLargeFolderOnAWorker() {
+    QFETCH(bool, atStart);
+    QFETCH(QString, meanwhile);
+    const QString large = Path(u"large"_s);
+    QStringList expected = MakeFolderOf(large, TDirectoryListBox::kListAtOnceLimit + 1);
     qsizetype leftOut = 0;
 #ifdef Q_OS_UNIX
     // A name no text can hold; the temporary folder could not remove it either.
-    const QByteArray badName = QFile::encodeName(huge) + "/bad\xFF.jpg";
+    const QByteArray badName = QFile::encodeName(large) + "/bad\xFF.jpg";
     const int bad = ::open(badName.constData(), O_CREAT | O_WRONLY, 0600);
     QVERIFY(bad >= 0);
     ::close(bad);
     const auto removeBad = qScopeGuard([&badName] { ::unlink(badName.constData()); });
     leftOut = 1;
 #endif
-    QVERIFY(QDir::setCurrent(huge));
-
+    QVERIFY(QDir::setCurrent(atStart ? large : m_root));
     LinkedLists lists(m_host.get());
     TDirectoryListBox& folders = lists.folders;
     TFileListBox& files = lists.files;
-    QCOMPARE(folders.currentItem()->text(), u"huge"_s);
+    QSignalSpy listed(&folders, &TDirectoryListBox::Listed);
+    if (!atStart)
+        folders.SetDirectory(Native(large));
+    QVERIFY(folders.Listing());
+    QCOMPARE(folders.Directory(), Native(large));
+    QCOMPARE(folders.currentItem()->text(), u"large"_s);
     QCOMPARE(folders.currentRow(), folders.count() - 1);
-    QCOMPARE(files.model()->rowCount(), 0);
+    QCOMPARE(files.Count(), 0);
 
-    QString shownFolder = huge;
+    QString shownFolder = large;
     QStringList subfolders{u"sub"_s};
-    if (before == u"read"_s) {
-        QCOMPARE(files.Items(), expected);
-        QCOMPARE(files.LeftOut(), leftOut);
-    } else if (before == u"key"_s) {
+    if (meanwhile == u"wait"_s) {
+        folders.FinishListing();
+        QVERIFY(!folders.Listing());
+        QCOMPARE(files.Names().ToStringList(), expected);
+    } else if (meanwhile == u"key"_s) {
         QTest::keyClick(&folders, Qt::Key_End);
         QCOMPARE(folders.currentItem()->text(), u"sub"_s);
-    } else if (before == u"move"_s) {
+    } else if (meanwhile == u"small"_s) {
         shownFolder = Path(u"Alpha"_s);
         folders.SetDirectory(Native(shownFolder));
+        QVERIFY(!folders.Listing());
         expected = QStringList{u"a.jpg"_s, u"b.jpg"_s};
         subfolders.clear();
         leftOut = 0;
+    } else if (meanwhile == u"large"_s) {
+        shownFolder = Path(u"other"_s);
+        expected = MakeFolderOf(shownFolder, TDirectoryListBox::kListAtOnceLimit + 5);
+        folders.SetDirectory(Native(shownFolder));
+        QVERIFY(folders.Listing());
+        leftOut = 0;
     }
     QVERIFY(ShowHost());
-    QTRY_COMPARE(files.model()->rowCount(), int(expected.size()));
-    QTRY_COMPARE(folders.item(folders.count() - 1)->text(),
-                 subfolders.isEmpty() ? QFileInfo(shownFolder).fileName() : subfolders.last());
-    QTest::qWait(20);
+    const int listings = meanwhile == u"small"_s ? 0 : 1;
+    QTRY_COMPARE(listed.count(), listings);
+    QTRY_COMPARE(files.Count(), int(expected.size()));
+    // Long enough for a dropped listing to have come in, were it not dropped.
+    QTest::qWait(100);
+    QVERIFY(!folders.Listing());
+    QCOMPARE(listed.count(), listings);
     QCOMPARE(folders.Directory(), Native(shownFolder));
     QStringList texts;
     for (int row = 0; row < folders.count(); ++row)
         texts.append(folders.item(row)->text());
     QCOMPARE(texts.mid(RowOfText(folders, QFileInfo(shownFolder).fileName()) + 1), subfolders);
-    QCOMPARE(files.Items(), expected);
+    QCOMPARE(files.Names().ToStringList(), expected);
+    QCOMPARE(files.model()->index(int(expected.size()) - 1, 0).data().toString(), expected.last());
     QCOMPARE(files.LeftOut(), leftOut);
     QCOMPARE(files.ItemIndex(), -1);
 }
 
-void TestPlatformControls::directoryListTakesTheReadingBegunBeforeTheWindow_data() {
-    QTest::addColumn<QString>("begunIn");
-    QTest::newRow("the start folder") << u"huge"_s;
-    QTest::newRow("another folder") << u"other"_s;
-}
-
-// A large start folder's reading may begin before the window (before the application object,
-// even). A tree made in that folder takes it: read by then, the tree and the file list are
-// complete before their first paint, with the folder as it was read. Begun in another folder
-// (the window starts elsewhere after all), it is not used, and the tree reads its own folder.
-void TestPlatformControls::directoryListTakesTheReadingBegunBeforeTheWindow() {
-    QFETCH(QString, begunIn);
-    const QString huge = Path(u"huge"_s);
-    QStringList expected = MakeHugeFolder(huge);
-    if (expected.isEmpty())
-        QSKIP("this file system gives folders no size");
-    const QString other = Path(u"other"_s);
-    QVERIFY(MakeHugeFolder(other).size() > 0);
-    const TDirectoryListBox::EarlyReading reading =
-        TDirectoryListBox::BeginReadingStartFolder(Path(begunIn));
-    reading.Wait();
-    // Made after the reading: only a reading of its own shows it.
-    Touch(huge + u"/late.jpg"_s);
-    QVERIFY(QDir::setCurrent(huge));
-
+// A folder of as many entries as are listed at once is complete as soon as the tree is made
+// or moved there, with no event loop in between.
+void TestPlatformControls::directoryListListsSmallFolderAtOnce() {
+    const QString folder = Path(u"small"_s);
+    const QStringList expected = MakeFolderOf(folder, TDirectoryListBox::kListAtOnceLimit);
+    QVERIFY(QDir::setCurrent(folder));
     LinkedLists lists(m_host.get());
-    TDirectoryListBox& folders = lists.folders;
-    TFileListBox& files = lists.files;
-    if (begunIn == u"huge"_s) {
-        QCOMPARE(folders.item(folders.count() - 1)->text(), u"sub"_s);
-        QCOMPARE(files.model()->rowCount(), int(expected.size()));
-    } else {
-        expected.append(u"late.jpg"_s);
-        QCOMPARE(files.model()->rowCount(), 0);
-    }
-    QVERIFY(ShowHost());
-    QTRY_COMPARE(files.model()->rowCount(), int(expected.size()));
-    QTRY_COMPARE(folders.item(folders.count() - 1)->text(), u"sub"_s);
-    QCOMPARE(folders.Directory(), Native(huge));
-    QCOMPARE(files.Items(), expected);
-    QCOMPARE(files.ItemIndex(), -1);
+    QVERIFY(!lists.folders.Listing());
+    QCOMPARE(lists.folders.item(lists.folders.count() - 1)->text(), u"sub"_s);
+    QCOMPARE(lists.files.Names().ToStringList(), expected);
+    lists.folders.SetDirectory(Native(m_root));
+    lists.folders.SetDirectory(Native(folder));
+    QVERIFY(!lists.folders.Listing());
+    QCOMPARE(lists.files.Names().ToStringList(), expected);
 }
 
 // ---- TDriveComboBox -------------------------------------------------------------------------
@@ -922,7 +870,7 @@ void TestPlatformControls::fileListShowsFilesInNaturalOrderWithoutSelection() {
     TFileListBox files(m_host.get());
     QSignalSpy click(&files, &TFileListBox::Click);
     files.SetDirectory(Path(u"beta 9"_s));
-    QCOMPARE(files.Items(), expected);
+    QCOMPARE(files.Names().ToStringList(), expected);
     QCOMPARE(files.Count(), 5);
     QCOMPARE(files.ItemIndex(), -1);
     QCOMPARE(click.count(), 0);
@@ -1019,7 +967,7 @@ void TestPlatformControls::fileListRefillAndProgrammaticSelectionAreSilent() {
     files.SetItemIndex(2);
     files.SetDirectory(Path(u"Alpha"_s));
     QCOMPARE(files.ItemIndex(), -1);
-    QCOMPARE(files.Items(), QStringList({u"a.jpg"_s, u"b.jpg"_s}));
+    QCOMPARE(files.Names().ToStringList(), QStringList({u"a.jpg"_s, u"b.jpg"_s}));
     QCOMPARE(click.count(), 0);
 
     // After a refill the first move of the user is a change again, even to the old row.

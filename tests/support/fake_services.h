@@ -40,6 +40,8 @@ public:
     QStringList shellOpens;
     QList<Copy> copies;
     QStringList claimedNames;
+    std::function<void(const QString&)> handOverReceiver; // what the window listens with
+    QStringList handedOver;                               // what this instance handed over
     int pumps = 0;
 
     QString ExecutablePath() const override { return executablePath; }
@@ -72,5 +74,12 @@ public:
     bool ClaimSingleInstance(const QString& name) override {
         claimedNames.append(name);
         return instanceFree;
+    }
+    void ListenForHandOvers(const QString&, std::function<void(const QString&)> received) override {
+        handOverReceiver = std::move(received);
+    }
+    bool HandOver(const QString&, const QString& text) override {
+        handedOver.append(text);
+        return true;
     }
 };

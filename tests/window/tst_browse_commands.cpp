@@ -87,7 +87,7 @@ void ShowExtended(TForm1& w) {
 
 // Clicks (or double-clicks) the file list's row of `name` where it is drawn.
 void ClickFile(TForm1& w, const QString& name, bool twice = false) {
-    const int row = int(w.FileListBox1->Items().indexOf(name));
+    const int row = int(w.FileListBox1->Names().ToStringList().indexOf(name));
     QVERIFY2(row >= 0, qPrintable(name));
     const QRect rect = w.FileListBox1->visualRect(w.FileListBox1->model()->index(row, 0));
     QVERIFY(!rect.isEmpty());
@@ -175,7 +175,7 @@ private Q_SLOTS:
         QCOMPARE(w.Edit1->Text(), typed);
         QCOMPARE(w.Edit4->Text(), u"Lato"_s);
         QCOMPARE(w.Edit5->Text(), u"ikona.ico"_s);
-        QCOMPARE(w.FileListBox1->Items(), QStringList{u"pixtoma.html"_s});
+        QCOMPARE(w.FileListBox1->Names().ToStringList(), QStringList{u"pixtoma.html"_s});
         QVERIFY(fixture.services.errors.isEmpty());
     }
 
@@ -544,7 +544,7 @@ private Q_SLOTS:
         ClickFile(w, u"zz.png"_s);
         QCOMPARE(w.Image1->Picture().size(), QSize(7, 7));
         if (selectedBefore)
-            w.FileListBox1->SetItemIndex(int(w.FileListBox1->Items().indexOf(name)));
+            w.FileListBox1->SetItemIndex(int(w.FileListBox1->Names().ToStringList().indexOf(name)));
 
         DoubleClickFile(w, name);
         QCOMPARE(w.PreviewPath, path);
@@ -710,7 +710,7 @@ private Q_SLOTS:
         QVERIFY(shown.contains(u"Zima"_s));
         QCOMPARE(shown.filter(u"Wiosna"_s), QStringList());
         w.DirectoryListBox1->SetDirectory(fixture.pictures.FilePath(u"\uFEFFLato"_s));
-        QCOMPARE(w.FileListBox1->Items(), QStringList{u"a.png"_s});
+        QCOMPARE(w.FileListBox1->Names().ToStringList(), QStringList{u"a.png"_s});
         // Removed by its bytes: the temporary folder cannot name it to remove it.
         QCOMPARE(::rmdir(broken.constData()), 0);
     }

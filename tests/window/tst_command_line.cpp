@@ -318,6 +318,11 @@ void TestCommandLine::thumbnailsFollowThePageWhenAsked() {
     QCOMPARE(QImage(pictures.FilePath(u"miniatury/duży.jpg.webp"_s)).size(), QSize(600, 400));
     QCOMPARE(QImage(pictures.FilePath(u"miniatury/mały.jpg.webp"_s)).size(), QSize(100, 50));
     QVERIFY(!QFileInfo::exists(pictures.FilePath(u"miniatury/uszkodzony.jpg.webp"_s)));
+    // Their screen-sized copies beside them, never enlarged either.
+    QCOMPARE(QImage(pictures.FilePath(u"miniatury/ekran/duży.jpg.webp"_s)).size(),
+             QSize(1200, 800));
+    QCOMPARE(QImage(pictures.FilePath(u"miniatury/ekran/mały.jpg.webp"_s)).size(), QSize(100, 50));
+    QVERIFY(!QFileInfo::exists(pictures.FilePath(u"miniatury/ekran/uszkodzony.jpg.webp"_s)));
 
     // One per line at natural size: the page shows the pictures themselves, so none are made.
     TempFolder natural;
@@ -337,6 +342,20 @@ void TestCommandLine::thumbnailsFollowThePageWhenAsked() {
     QVERIFY2(refused.errorLines[0].contains(u"miniatury nie zostały zapisane"_s),
              qPrintable(refused.errorLines[0]));
     QCOMPARE(PictureLines(blocked.Read(u"pixtoma.html"_s)).size(), 1);
+
+    // An "ekran" that is no folder stops the copies only; the run says so too.
+    TempFolder noCopies;
+    noCopies.Write(u"a.jpg"_s, JpegBytes({800, 800}));
+    QVERIFY(QDir(noCopies.Path()).mkdir(u"miniatury"_s));
+    noCopies.Write(u"miniatury/ekran"_s, "a file");
+    const Run copiesRefused =
+        Page({u"--page"_s, u"--thumbnails"_s, u"--size=300x300"_s, noCopies.Path()});
+    QCOMPARE(copiesRefused.exitCode, 1);
+    QCOMPARE(copiesRefused.errorLines.size(), 1);
+    QVERIFY2(copiesRefused.errorLines[0].contains(u"kopie ekranowe nie zostały zapisane"_s),
+             qPrintable(copiesRefused.errorLines[0]));
+    QCOMPARE(QImage(noCopies.FilePath(u"miniatury/a.jpg.webp"_s)).size(), QSize(600, 600));
+    QCOMPARE(noCopies.Read(u"miniatury/ekran"_s), QByteArray("a file"));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -217,7 +217,7 @@ private Q_SLOTS:
             ::close(fd);
         }
         TForm1& w = fixture.Open();
-        QCOMPARE(w.FileListBox1->Items(), (QStringList{u" b.png"_s, u"a.jpg"_s, u"\uFEFFc.png"_s}));
+        QCOMPARE(w.FileListBox1->Names().ToStringList(), (QStringList{u" b.png"_s, u"a.jpg"_s, u"\uFEFFc.png"_s}));
         QCOMPARE(w.FileListBox1->LeftOut(), 3);
         Press(w.Button1);
         const QByteArray images = Img(0, "%20b.png", " b") + Img(1, "a.jpg", "a") +

@@ -2,6 +2,7 @@
 
 #include "app/start_path.h"
 #include "platform/directory_list_box.h"
+#include "platform/edit.h"
 #include "platform/file_list_box.h"
 #include "platform/image_view.h"
 #include "support/picture_bytes.h"
@@ -12,6 +13,14 @@
 #include <QUrl>
 #include <QtTest>
 
+
+namespace {
+
+// A folder's page as the program writes it, with a title and an icon to read back.
+const QByteArray kPageWithSettings =
+    FileForm({"<html>", "<title>Lato</title>", "<link rel=\"shortcut icon\" href=\"ikona.ico\">"});
+
+} // namespace
 
 class TestStartPath : public QObject {
     Q_OBJECT
@@ -70,16 +79,25 @@ void TestStartPath::windowStartsInTheFolder() {
     WindowFixture fixture;
     fixture.pictures.Write(u"IMG_10.jpg"_s, PictureBytes({8, 8}, "JPEG"));
     fixture.pictures.Write(u"IMG_2.jpg"_s, PictureBytes({8, 8}, "JPEG"));
+    fixture.pictures.Write(u"pixtoma.html"_s, kPageWithSettings);
 
     const StartPath start = StartPathFrom({fixture.pictures.Path()});
     QVERIFY(EnterStartFolder(start));
     TForm1& w = fixture.Open(false);
     SelectStartFile(w, start);
 
-    QCOMPARE(w.DirectoryListBox1->Directory(), QDir::toNativeSeparators(fixture.pictures.Path()));
-    QCOMPARE(w.FileListBox1->Items(), (QStringList{u"IMG_2.jpg"_s, u"IMG_10.jpg"_s}));
+    const QString folder = QDir::toNativeSeparators(fixture.pictures.Path());
+    QCOMPARE(w.DirectoryListBox1->Directory(), folder);
+    QCOMPARE(w.FileListBox1->Names().ToStringList(),
+             (QStringList{u"IMG_2.jpg"_s, u"IMG_10.jpg"_s, u"pixtoma.html"_s}));
     QCOMPARE(w.FileListBox1->ItemIndex(), -1);
     QCOMPARE(w.Image1->Picture(), w.Image2->Picture());
+    // Entered as the tree enters a folder: the page's title and icon are read back, so the
+    // next page keeps them, and the path field shows where the window is.
+    QCOMPARE(w.Edit4->Text(), u"Lato"_s);
+    QCOMPARE(w.Edit5->Text(), u"ikona.ico"_s);
+    QCOMPARE(w.PreviousTitle, u"Lato"_s);
+    QCOMPARE(w.Edit1->Text(), folder);
 }
 
 void TestStartPath::windowStartsOnThePictureAndShowsIt_data() {
@@ -100,6 +118,7 @@ void TestStartPath::windowStartsOnThePictureAndShowsIt() {
     for (const QString& other : {u"a.ico"_s, u"b.jpg"_s, u"c.txt"_s, u"Łąka.png"_s})
         fixture.pictures.Write(other, "not this one");
     const QString path = fixture.pictures.Write(name, bytes);
+    fixture.pictures.Write(u"pixtoma.html"_s, kPageWithSettings);
 
     const StartPath start = StartPathFrom({path});
     QVERIFY(EnterStartFolder(start));
@@ -108,16 +127,19 @@ void TestStartPath::windowStartsOnThePictureAndShowsIt() {
 
     QCOMPARE(w.DirectoryListBox1->Directory(), QDir::toNativeSeparators(fixture.pictures.Path()));
     QCOMPARE(w.FileListBox1->ItemIndex(), index);
-    QCOMPARE(w.FileListBox1->Items().at(index), name);
+    QCOMPARE(w.FileListBox1->Names().ToStringList().at(index), name);
     const QImage expected = QImage::fromData(bytes);
     QCOMPARE(w.Image1->Picture().size(), expected.size());
     QCOMPARE(w.Image1->Picture().pixelColor(0, 0).green(), expected.pixelColor(0, 0).green());
     QCOMPARE(w.PreviewPath, QDir(fixture.pictures.Path()).filePath(name));
     QVERIFY(fixture.services.shellOpens.isEmpty());
+    QCOMPARE(w.Edit4->Text(), u"Lato"_s);
+    QCOMPARE(w.Edit5->Text(), u"ikona.ico"_s);
 }
 
 void TestStartPath::noArgumentStartsAsAlways() {
     WindowFixture fixture;
+    fixture.program.Write(u"pixtoma.html"_s, kPageWithSettings);
     QVERIFY(QDir::setCurrent(fixture.program.Path()));
     const StartPath start = StartPathFrom({});
     QVERIFY(!EnterStartFolder(start));
@@ -125,6 +147,11 @@ void TestStartPath::noArgumentStartsAsAlways() {
     SelectStartFile(w, start);
     QCOMPARE(w.DirectoryListBox1->Directory(), QDir::toNativeSeparators(fixture.program.Path()));
     QCOMPARE(w.FileListBox1->ItemIndex(), -1);
+    // The start without a folder is as it always was: the start folder's page is read only
+    // at the first change of folder, and the path field is empty.
+    QCOMPARE(w.Edit4->Text(), QString());
+    QCOMPARE(w.Edit5->Text(), QString());
+    QCOMPARE(w.Edit1->Text(), QString());
 }
 
 QTEST_MAIN(TestStartPath)

@@ -1,6 +1,7 @@
 #include "window_fixture.h"
 
 #include "app/thumbnail_run.h"
+#include "support/file_size_limit.h"
 
 #include "platform/bevel.h"
 #include "platform/button.h"
@@ -16,12 +17,14 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QColorSpace>
 #include <QDir>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QThread>
+#include <QtEndian>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -57,6 +60,43 @@ QByteArray JpegTurnedClockwise(const QImage& stored) {
                           36);
     QByteArray jpeg = Encoded(stored, "jpeg");
     return jpeg.insert(2, exif);
+}
+
+// A JPEG carrying what must not leave with a copy: an EXIF block with the place it was taken
+// (a GPS latitude, "PLACE-52N" in its tag's bytes) and a colour profile other than sRGB.
+QByteArray JpegWithLocationAndProfile(QImage image) {
+    const QByteArray exif("\xFF\xE1\x00\x3E"                 // APP1, 62 bytes
+                          "Exif\x00\x00"                     //
+                          "MM\x00\x2A\x00\x00\x00\x08"       // big-endian TIFF, IFD0 at 8
+                          "\x00\x01"                         // one entry:
+                          "\x88\x25\x00\x04\x00\x00\x00\x01" // GPSInfo, LONG, 1 value:
+                          "\x00\x00\x00\x1A"                 // the GPS IFD at 26
+                          "\x00\x00\x00\x00"                 // no next IFD
+                          "\x00\x01"                         // GPS IFD, one entry:
+                          "\x00\x01\x00\x02\x00\x00\x00\x0A" // LatitudeRef, ASCII, 10 bytes
+                          "\x00\x00\x00\x2C"                 // at 44
+                          "\x00\x00\x00\x00"                 // no next IFD
+                          "PLACE-52N\x00",                   //
+                          64);
+    image.setColorSpace(QColorSpace::DisplayP3);
+    QByteArray jpeg = Encoded(image, "jpeg");
+    return jpeg.insert(2, exif);
+}
+
+// The chunk names of a RIFF WebP file, in order; empty when it is not one.
+QList<QByteArray> WebpChunks(const QByteArray& file) {
+    if (file.size() < 12 || !file.startsWith("RIFF") || file.mid(8, 4) != "WEBP")
+        return {};
+    QList<QByteArray> chunks;
+    qsizetype at = 12;
+    while (at + 8 <= file.size()) {
+        const QByteArray name = file.mid(at, 4);
+        const auto* size = reinterpret_cast<const uchar*>(file.constData() + at + 4);
+        const qsizetype length = qFromLittleEndian<quint32>(size);
+        chunks.append(name);
+        at += 8 + length + (length & 1);
+    }
+    return chunks;
 }
 
 // Left half red, right half blue.
@@ -107,9 +147,10 @@ QStringList PartFiles(const QString& folder) {
 
 // Child mode of this program: begins a thumbnail the way the job writes one and is killed
 // half-way through, with part of the bytes in the file.
-[[noreturn]] void DieWhileWriting(const QString& folder, const QString& name) {
+[[noreturn]] void DieWhileWriting(const QString& folder, const QString& listName,
+                                  const QString& name) {
     // As the job does before it writes: the run opens its lines on the list, with the name.
-    QFile list(QDir(folder).filePath(u".pixtoma-miniatury"_s));
+    QFile list(QDir(folder).filePath(listName));
     if (!list.open(QIODevice::Append) || list.write("+\n600 " + name.toUtf8() + "\n") < 0)
         std::exit(2);
     list.close();
@@ -133,6 +174,10 @@ class TestThumbnails : public QObject {
         QString Thumbnails() const { return pictures.FilePath(u"miniatury"_s); }
         QString Thumbnail(const QString& picture) const {
             return QDir(Thumbnails()).filePath(picture + u".webp"_s);
+        }
+        QString Copies() const { return pictures.FilePath(u"miniatury/ekran"_s); }
+        QString Copy(const QString& picture) const {
+            return QDir(Copies()).filePath(picture + u".webp"_s);
         }
     };
 
@@ -255,6 +300,11 @@ private Q_SLOTS:
         // 300 x 300 boxes: 600 pixels on the long edge.
         QCOMPARE(QImageReader(g.Thumbnail(u"wide.JPG"_s)).size(), QSize(600, 300));
         QCOMPARE(QImageReader(g.Thumbnail(u"wide.JPG"_s)).format(), QByteArray("webp"));
+        // And a copy of each for the screen, at the picture's size below 2048 pixels.
+        QCOMPARE(Entries(g.Copies()), (QStringList{u".pixtoma-ekran"_s, u"clear.png.webp"_s,
+                                                   u"turned.jpg.webp"_s, u"wide.JPG.webp"_s}));
+        QCOMPARE(QImageReader(g.Copy(u"wide.JPG"_s)).size(), QSize(1000, 500));
+        QCOMPARE(QImageReader(g.Copy(u"turned.jpg"_s)).size(), QSize(40, 80));
     }
 
     // Where a backslash is no separator it is part of a name like any other character, and
@@ -348,6 +398,7 @@ private Q_SLOTS:
         const QStringList made = Entries(g.Thumbnails());
         QVERIFY2(made.size() <= QThread::idealThreadCount() + 1, qPrintable(made.join(u' ')));
         QVERIFY(PartFiles(g.Thumbnails()).isEmpty());
+        QVERIFY(PartFiles(g.Copies()).isEmpty());
         QCoreApplication::processEvents();
         QTest::qWait(50);
         QCOMPARE(Entries(g.Thumbnails()), made);
@@ -418,6 +469,137 @@ private Q_SLOTS:
         QCOMPARE(counts.upToDate, 3);
     }
 
+    // Beside each thumbnail a copy for the screen, from the same decode: 2048 pixels on the
+    // long edge at most, never enlarged, turned upright, transparency kept.
+    void screenCopiesFollowTheSizeRule_data() {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QSize>("copy");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::newRow("large") << Encoded(TwoColours(3000, 1000), "jpeg") << QSize(2048, 682)
+                               << QSize(600, 200);
+        QTest::newRow("small, never enlarged")
+            << Encoded(TwoColours(300, 200), "png") << QSize(300, 200) << QSize(300, 200);
+        // Stored 2400 x 1200 on its side: shown 1200 x 2400, red above blue.
+        QTest::newRow("turned by its EXIF orientation")
+            << JpegTurnedClockwise(TwoColours(2400, 1200)) << QSize(1024, 2048) << QSize(300, 600);
+        QTest::newRow("transparent")
+            << Encoded(WithAlpha(2500, 1000), "png") << QSize(2048, 819) << QSize(600, 240);
+    }
+    void screenCopiesFollowTheSizeRule() {
+        QFETCH(QByteArray, picture);
+        QFETCH(QSize, copy);
+        QFETCH(QSize, thumbnail);
+        Gallery g;
+        g.pictures.Write(u"p.jpg"_s, picture);
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {u"p.jpg"_s}, 600}).written, 1);
+        QCOMPARE(QImageReader(g.Copy(u"p.jpg"_s)).format(), QByteArray("webp"));
+        for (const auto& [path, size] :
+             {std::pair{g.Copy(u"p.jpg"_s), copy}, std::pair{g.Thumbnail(u"p.jpg"_s), thumbnail}}) {
+            const QImage image(path);
+            QCOMPARE(image.size(), size);
+            if (QByteArray(QTest::currentDataTag()) == "transparent") {
+                QVERIFY(image.hasAlphaChannel());
+                QCOMPARE(qAlpha(image.pixel(2, 2)), 0);
+                QCOMPARE(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255);
+            } else if (size.height() > size.width()) {
+                const QRgb top = image.pixel(size.width() / 2, size.height() / 4);
+                const QRgb bottom = image.pixel(size.width() / 2, size.height() * 3 / 4);
+                QVERIFY(qRed(top) > 200 && qBlue(top) < 60);
+                QVERIFY(qBlue(bottom) > 200 && qRed(bottom) < 60);
+            }
+        }
+    }
+
+    // The copy (and the thumbnail) hold the image and nothing else: no EXIF (no place), no
+    // XMP, no colour profile; the colours are turned into sRGB instead.
+    void screenCopiesHoldNothingButTheImage() {
+        Gallery g;
+        // A colour that Display P3 and sRGB write with other numbers.
+        const QColor p3(60, 160, 60);
+        const QColor srgb = QColorSpace(QColorSpace::DisplayP3)
+                                .transformationToColorSpace(QColorSpace::SRgb)
+                                .map(p3);
+        QVERIFY(qAbs(srgb.red() - p3.red()) > 20 || qAbs(srgb.blue() - p3.blue()) > 20);
+        QImage plain(2400, 1600, QImage::Format_RGB32);
+        plain.fill(p3);
+        g.pictures.Write(u"p.jpg"_s, JpegWithLocationAndProfile(plain));
+        QVERIFY(g.pictures.Read(u"p.jpg"_s).contains("PLACE-52N"));
+        QVERIFY(QImage(g.pictures.FilePath(u"p.jpg"_s)).colorSpace().isValid());
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {u"p.jpg"_s}, 600}).written, 1);
+        for (const QString& path : {g.Copy(u"p.jpg"_s), g.Thumbnail(u"p.jpg"_s)}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            const QList<QByteArray> chunks = WebpChunks(bytes);
+            QVERIFY2(!chunks.isEmpty(), qPrintable(path));
+            for (const QByteArray& chunk : chunks)
+                QVERIFY2(chunk == "VP8 " || chunk == "VP8L", chunk.constData());
+            QVERIFY(!bytes.contains("PLACE-52N"));
+            const QImage image(path);
+            QVERIFY(!image.colorSpace().isValid());
+            const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+            QVERIFY2(qAbs(middle.red() - srgb.red()) <= 8 &&
+                         qAbs(middle.green() - srgb.green()) <= 8 &&
+                         qAbs(middle.blue() - srgb.blue()) <= 8,
+                     qPrintable(middle.name() + u" for "_s + srgb.name()));
+        }
+        QCOMPARE(QImage(g.Copy(u"p.jpg"_s)).size(), QSize(2048, 1365));
+    }
+
+    // Thumbnail and copy are kept or made again each on its own: a copy newer than its
+    // picture and made by the same size rule is kept; a missing or older one is made again
+    // (from a decode that makes only what is needed), and so is one made by another rule.
+    void keepsUpToDateCopies() {
+        Gallery g;
+        g.pictures.Write(u"a.jpg"_s, Encoded(Photo(2400, 1800), "jpeg"));
+        g.pictures.Write(u"b.png"_s, Encoded(Photo(900, 600), "png"));
+        g.pictures.Write(u"c.bmp"_s, Encoded(Photo(90, 60), "bmp"));
+        const ThumbnailRequest request{
+            g.pictures.Path(), {u"a.jpg"_s, u"b.png"_s, u"c.bmp"_s}, 600};
+        QCOMPARE(MakeThumbnails(request).written, 3);
+
+        const QDateTime now = QDateTime::currentDateTime();
+        for (const QString& name : request.pictures) {
+            for (const QString& path : {g.Thumbnail(name), g.Copy(name)}) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::Append));
+                file.write("mark");
+                file.close();
+                SetModified(path, now.addSecs(-60));
+            }
+            SetModified(g.pictures.FilePath(name), now.addSecs(-3600));
+        }
+        // a: its copy is older than the picture; b: its copy is gone; c: both are kept.
+        SetModified(g.Copy(u"a.jpg"_s), now.addSecs(-7200));
+        QVERIFY(QFile::remove(g.Copy(u"b.png"_s)));
+        ThumbnailCounts counts = MakeThumbnails(request);
+        QCOMPARE(counts.written, 2);
+        QCOMPARE(counts.upToDate, 1);
+        for (const QString& name : request.pictures)
+            QVERIFY(g.pictures.Read(u"miniatury/"_s + name + u".webp"_s).endsWith("mark"));
+        QCOMPARE(QImage(g.Copy(u"a.jpg"_s)).size(), QSize(2048, 1536));
+        QCOMPARE(QImage(g.Copy(u"b.png"_s)).size(), QSize(900, 600));
+        QVERIFY(g.pictures.Read(u"miniatury/ekran/c.bmp.webp"_s).endsWith("mark"));
+
+        // Other boxes make the thumbnails again, not the copies.
+        counts = MakeThumbnails({request.folder, request.pictures, 800});
+        QCOMPARE(counts.written, 3);
+        QCOMPARE(QImage(g.Thumbnail(u"a.jpg"_s)).size(), QSize(800, 600));
+        QVERIFY(g.pictures.Read(u"miniatury/ekran/c.bmp.webp"_s).endsWith("mark"));
+
+        // A copy the list says was made by another size rule is made again.
+        {
+            QFile list(QDir(g.Copies()).filePath(u".pixtoma-ekran"_s));
+            QVERIFY(list.open(QIODevice::Append));
+            list.write("1024 c.bmp.webp\n");
+        }
+        counts = MakeThumbnails({request.folder, request.pictures, 800});
+        QCOMPARE(counts.written, 1);
+        QCOMPARE(counts.upToDate, 2);
+        QVERIFY(!g.pictures.Read(u"miniatury/ekran/c.bmp.webp"_s).endsWith("mark"));
+        QCOMPARE(MakeThumbnails({request.folder, request.pictures, 800}).upToDate, 3);
+    }
+
     // A click while thumbnails are being made starts over with the new page's pictures; every
     // file either job wrote is whole.
     void aNewClickStartsOverWithTheNewPage() {
@@ -439,35 +621,82 @@ private Q_SLOTS:
         }
     }
 
-    // A run killed while a thumbnail is half-written leaves the previous thumbnail as it was
-    // and the half-written bytes only in a part file, which the next run removes.
-    void aKilledRunLeavesNoPartialThumbnail() {
+    // A run killed while a thumbnail or a copy is half-written leaves the previous file as it
+    // was and the half-written bytes only in a part file, which the next run removes.
+    void aKilledRunLeavesNoPartialFile_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("listName");
+        QTest::newRow("thumbnail") << u"miniatury"_s << u".pixtoma-miniatury"_s;
+        QTest::newRow("screen copy") << u"miniatury/ekran"_s << u".pixtoma-ekran"_s;
+    }
+    void aKilledRunLeavesNoPartialFile() {
 #ifndef Q_OS_UNIX
         QSKIP("needs a signal that cannot be caught");
 #else
+        QFETCH(QString, folder);
+        QFETCH(QString, listName);
         Gallery g;
         g.pictures.Write(u"a.jpg"_s, Encoded(Photo(900, 600), "jpeg"));
         const ThumbnailRequest request{g.pictures.Path(), {u"a.jpg"_s}, 600};
         QCOMPARE(MakeThumbnails(request).written, 1);
-        const QByteArray before = g.pictures.Read(u"miniatury/a.jpg.webp"_s);
-        SetModified(g.Thumbnail(u"a.jpg"_s), QDateTime::currentDateTime().addSecs(-3600));
+        const QString made = folder + u"/a.jpg.webp"_s;
+        const QByteArray before = g.pictures.Read(made);
+        SetModified(g.pictures.FilePath(made), QDateTime::currentDateTime().addSecs(-3600));
 
         QProcess child;
-        child.start(QCoreApplication::applicationFilePath(),
-                    {u"--die-while-writing"_s, g.Thumbnails(), u"a.jpg.webp"_s});
+        child.start(
+            QCoreApplication::applicationFilePath(),
+            {u"--die-while-writing"_s, g.pictures.FilePath(folder), listName, u"a.jpg.webp"_s});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
-        QCOMPARE(g.pictures.Read(u"miniatury/a.jpg.webp"_s), before);
-        const QStringList parts = PartFiles(g.Thumbnails());
+        QCOMPARE(g.pictures.Read(made), before);
+        const QStringList parts = PartFiles(g.pictures.FilePath(folder));
         QCOMPARE(parts.size(), 1);
         QVERIFY(parts[0].startsWith(u"a.jpg.webp."_s));
-        QCOMPARE(QFileInfo(QDir(g.Thumbnails()).filePath(parts[0])).size(), 256 * 1024);
+        QCOMPARE(QFileInfo(QDir(g.pictures.FilePath(folder)).filePath(parts[0])).size(),
+                 256 * 1024);
 
         const ThumbnailCounts counts = MakeThumbnails(request);
         QCOMPARE(counts.written, 1);
         QVERIFY(PartFiles(g.Thumbnails()).isEmpty());
-        QCOMPARE(QImage(g.Thumbnail(u"a.jpg"_s)).size(), QSize(600, 400));
+        QVERIFY(PartFiles(g.Copies()).isEmpty());
+        QCOMPARE(QImage(g.pictures.FilePath(made)).size(),
+                 folder == u"miniatury"_s ? QSize(600, 400) : QSize(900, 600));
+#endif
+    }
+
+    // The last bytes of a copy that cannot be written (the disk full at the close) fail that
+    // copy alone: no copy and no part file are left, the thumbnail is whole, and the next run
+    // makes the copy.
+    void aCopyFailingAtItsLastWriteLeavesNoHalfFile() {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a file size limit");
+#else
+        Gallery g;
+        g.pictures.Write(u"a.jpg"_s, Encoded(Photo(1600, 1200), "jpeg"));
+        const ThumbnailRequest request{g.pictures.Path(), {u"a.jpg"_s}, 400};
+        QCOMPARE(MakeThumbnails(request).written, 1);
+        const qint64 copySize = QFileInfo(g.Copy(u"a.jpg"_s)).size();
+        const qint64 thumbnailSize = QFileInfo(g.Thumbnail(u"a.jpg"_s)).size();
+        QVERIFY2(thumbnailSize < copySize - 1, "the thumbnail must fit below the limit");
+        QVERIFY(QDir(g.Thumbnails()).removeRecursively());
+
+        ThumbnailCounts counts;
+        {
+            const FileSizeLimit limit(rlim_t(copySize - 1));
+            counts = MakeThumbnails(request);
+        }
+        QCOMPARE(counts.failed, 1);
+        QCOMPARE(counts.written, 0);
+        QVERIFY(!QFileInfo::exists(g.Copy(u"a.jpg"_s)));
+        QVERIFY(PartFiles(g.Copies()).isEmpty());
+        QCOMPARE(QImage(g.Thumbnail(u"a.jpg"_s)).size(), QSize(400, 300));
+
+        counts = MakeThumbnails(request);
+        QCOMPARE(counts.written, 1);
+        QCOMPARE(QFileInfo(g.Copy(u"a.jpg"_s)).size(), copySize);
+        QCOMPARE(QImage(g.Copy(u"a.jpg"_s)).size(), QSize(1600, 1200));
 #endif
     }
 
@@ -483,6 +712,7 @@ private Q_SLOTS:
             MakeThumbnails({g.pictures.Path(), {u"a.jpg"_s, u"b.png"_s, u"c.jpeg"_s}, 600}).written,
             3);
         g.pictures.Write(u"miniatury/mine.jpg.webp"_s, "a user's own file");
+        g.pictures.Write(u"miniatury/ekran/mine.jpg.webp"_s, "a user's own copy");
         g.pictures.Write(u"miniatury/notes.txt"_s, "notes");
         g.pictures.Write(u"keep.jpg.webp"_s, "outside the thumbnail folder");
         {
@@ -492,13 +722,15 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::remove(g.pictures.FilePath(u"b.png"_s)));
 
-        // c.jpeg is still in the folder, only not on this page: its thumbnail stays.
+        // c.jpeg is still in the folder, only not on this page: its thumbnail and copy stay.
         const ThumbnailCounts counts = MakeThumbnails({g.pictures.Path(), {u"a.jpg"_s}, 600});
-        QCOMPARE(counts.removed, 1);
+        QCOMPARE(counts.removed, 2);
         QCOMPARE(counts.upToDate, 1);
         QCOMPARE(Entries(g.Thumbnails()),
                  (QStringList{u".pixtoma-miniatury"_s, u"a.jpg.webp"_s, u"c.jpeg.webp"_s,
                               u"mine.jpg.webp"_s, u"notes.txt"_s}));
+        QCOMPARE(Entries(g.Copies()), (QStringList{u".pixtoma-ekran"_s, u"a.jpg.webp"_s,
+                                                   u"c.jpeg.webp"_s, u"mine.jpg.webp"_s}));
         QCOMPARE(g.pictures.Read(u"keep.jpg.webp"_s), QByteArray("outside the thumbnail folder"));
 
         // A user's thumbnail is never claimed, even once its name's picture comes and goes.
@@ -508,27 +740,52 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(g.pictures.FilePath(u"mine.jpg"_s)));
         QCOMPARE(MakeThumbnails({g.pictures.Path(), {}, 600}).removed, 0);
         QCOMPARE(g.pictures.Read(u"miniatury/mine.jpg.webp"_s), QByteArray("a user's own file"));
+        QCOMPARE(g.pictures.Read(u"miniatury/ekran/mine.jpg.webp"_s),
+                 QByteArray("a user's own copy"));
     }
 
-    void refusesAThumbnailFolderThatIsALink() {
+    // A "miniatury" that is a link is never written through, nor looked into; an "ekran"
+    // that is one stops the copies alone: not even the files a list there names as made and
+    // whose picture is gone are removed through it.
+    void refusesAFolderThatIsALink_data() {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("miniatury") << u"miniatury"_s;
+        QTest::newRow("ekran") << u"miniatury/ekran"_s;
+    }
+    void refusesAFolderThatIsALink() {
 #ifndef Q_OS_UNIX
         QSKIP("links need rights on this system");
 #else
+        QFETCH(QString, link);
         Gallery g;
         TempFolder elsewhere;
+        elsewhere.Write(u".pixtoma-ekran"_s, "2048 gone.jpg.webp\n");
+        elsewhere.Write(u"gone.jpg.webp"_s, "not ours to remove through a link");
         g.pictures.Write(u"a.png"_s, Encoded(Photo(60, 40), "png"));
-        QVERIFY(QFile::link(elsewhere.Path(), g.Thumbnails()));
+        QVERIFY(QDir(g.pictures.Path()).mkpath(QFileInfo(link).path()));
+        QVERIFY(QFile::link(elsewhere.Path(), g.pictures.FilePath(link)));
         const ThumbnailCounts counts = MakeThumbnails({g.pictures.Path(), {u"a.png"_s}, 600});
-        QVERIFY(counts.refused);
-        QCOMPARE(counts.written, 0);
-        QVERIFY(Entries(elsewhere.Path()).isEmpty());
+        QCOMPARE(Entries(elsewhere.Path()), (QStringList{u".pixtoma-ekran"_s, u"gone.jpg.webp"_s}));
+        QCOMPARE(elsewhere.Read(u"gone.jpg.webp"_s),
+                 QByteArray("not ours to remove through a link"));
+        QCOMPARE(counts.removed, 0);
+        if (link == u"miniatury"_s) {
+            QVERIFY(counts.refused);
+            QCOMPARE(counts.written, 0);
+        } else {
+            QVERIFY(!counts.refused);
+            QVERIFY(counts.copiesRefused);
+            QCOMPARE(counts.written, 1);
+            QCOMPARE(QImage(g.Thumbnail(u"a.png"_s)).size(), QSize(60, 40));
+        }
 #endif
     }
 };
 
 int main(int argc, char** argv) {
-    if (argc == 4 && qstrcmp(argv[1], "--die-while-writing") == 0)
-        DieWhileWriting(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 5 && qstrcmp(argv[1], "--die-while-writing") == 0)
+        DieWhileWriting(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                        QString::fromLocal8Bit(argv[4]));
     QApplication app(argc, argv);
     TestThumbnails test;
     return QTest::qExec(&test, argc, argv);
