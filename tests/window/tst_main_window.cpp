@@ -407,7 +407,7 @@ private Q_SLOTS:
             {u"notatki.txt"_s, u"Podgląd: brak obrazka"_s},
         };
         for (const auto& [file, name] : steps) {
-            w.FileListBox1->SetItemIndex(int(w.FileListBox1->Items().indexOf(file)));
+            w.FileListBox1->SetItemIndex(int(w.FileListBox1->Names().ToStringList().indexOf(file)));
             w.FileListBox1Click(w.FileListBox1);
             QCOMPARE(preview->text(QAccessible::Name), name);
         }
