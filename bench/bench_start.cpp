@@ -37,7 +37,8 @@
 
 namespace {
 
-// Notes the first paint of one window.
+// Notes the first paint of one window: of its own surface or of any control in it (the main
+// window's controls lie on a client area that covers the window's own surface).
 class PaintWatch : public QObject {
 public:
     explicit PaintWatch(QWidget* window) : m_window(window) {}
@@ -45,7 +46,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            (watched == m_window || m_window->isAncestorOf(static_cast<QWidget*>(watched))))
             painted = true;
         return false;
     }
