@@ -69,6 +69,13 @@ TForm1::TForm1(SystemServices& services, QWidget* parent) : QWidget(parent), m_s
     // follow the palette.
     colours.setColor(QPalette::WindowText,
                      ReadableTextOn(kWindowColour, colours.color(QPalette::WindowText)));
+    // The selected row of the tree and the file list: the desktop's highlight, deepened where
+    // its text would not read on it (Qt's default white on mid blue is 3.7:1).
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        colours.setColor(group, QPalette::Highlight,
+                         ReadableBackgroundFor(colours.color(group, QPalette::HighlightedText),
+                                               colours.color(group, QPalette::Highlight)));
+    }
     setPalette(colours);
     setAutoFillBackground(true);
     LoadTemplateFilesIfPresent();

@@ -30,3 +30,16 @@ QColor ReadableTextOn(const QColor& background, const QColor& preferred) {
     const QColor white(Qt::white);
     return ContrastRatio(black, background) >= ContrastRatio(white, background) ? black : white;
 }
+
+QColor ReadableBackgroundFor(const QColor& text, const QColor& background) {
+    if (ContrastRatio(text, background) >= kReadableContrast)
+        return background;
+    const bool lightText = RelativeLuminance(text) > RelativeLuminance(background);
+    QColor shade = background.toHsl();
+    // At most 20 steps of 5 lightness points reach black or white, which read on anything.
+    for (int step = 0; step < 20 && ContrastRatio(text, shade) < kReadableContrast; ++step) {
+        const int lightness = std::clamp(shade.lightness() + (lightText ? -13 : 13), 0, 255);
+        shade.setHsl(shade.hslHue(), shade.hslSaturation(), lightness, shade.alpha());
+    }
+    return shade.toRgb();
+}

@@ -531,7 +531,16 @@ private Q_SLOTS:
                 QVERIFY(fromDesktop(QPalette::ButtonText, QPalette::Button));
             } else if (qobject_cast<TDirectoryListBox*>(control) || qobject_cast<TFileListBox*>(control)) {
                 QVERIFY(fromDesktop(QPalette::Text, QPalette::Base));
-                QVERIFY(fromDesktop(QPalette::HighlightedText, QPalette::Highlight));
+                // The selected row keeps the desktop's text, on a highlight deep enough for it.
+                QCOMPARE(own.color(QPalette::HighlightedText), desktop.color(QPalette::HighlightedText));
+                QVERIFY(ContrastRatio(own.color(QPalette::HighlightedText),
+                                      own.color(QPalette::Highlight)) >= kReadableContrast);
+                QVERIFY(ContrastRatio(own.color(QPalette::Inactive, QPalette::HighlightedText),
+                                      own.color(QPalette::Inactive, QPalette::Highlight)) >=
+                        kReadableContrast);
+                if (ContrastRatio(desktop.color(QPalette::HighlightedText),
+                                  desktop.color(QPalette::Highlight)) >= kReadableContrast)
+                    QCOMPARE(own.color(QPalette::Highlight), desktop.color(QPalette::Highlight));
             } else {
                 // Separators and pictures hold no text.
                 QVERIFY2(qobject_cast<TBevel*>(control) || qobject_cast<TImage*>(control),
