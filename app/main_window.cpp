@@ -82,7 +82,11 @@ TForm1::TForm1(SystemServices& services, QWidget* parent) : QWidget(parent), m_s
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    // The application outlives the window: closing the window while it is destroyed moves the
+    // focus, and that must not reach a window whose own part is already gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TForm1::LoadTemplates() {
     const TemplatePaths paths = TemplatePathsFor(m_services.ExecutablePath());
