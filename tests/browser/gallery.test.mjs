@@ -646,10 +646,12 @@ describe('only what is on screen loads', () => {
       assert.deepEqual(requests.filter((address) => !isThumbnail(address)), [page.url()], 'no picture itself, only the page');
 
       await page.evaluate(() => window.scrollTo({ top: document.documentElement.scrollHeight, behavior: 'instant' }));
-      await page.waitForFunction(() => {
+      // The grid builds the last boxes in a frame after the scroll: wait for the last picture's
+      // own box, not for whichever box was last before it.
+      await page.waitForFunction((lastName) => {
         const last = [...document.querySelectorAll('img.myImg')].pop();
-        return last.complete && last.naturalWidth > 0;
-      });
+        return decodeURIComponent(last.getAttribute('data-oryginal') ?? '') === lastName && last.complete && last.naturalWidth > 0;
+      }, names.at(-1));
       const later = asked();
       assert.ok(later.has(names.at(-1)) && later.size > first.size, `${later.size} after the scroll`);
     });
