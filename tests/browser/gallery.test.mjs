@@ -2,6 +2,7 @@
 // into folders of real pictures, opened from disk in Chromium, looked at and clicked through.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -943,6 +944,93 @@ describe('a large folder', () => {
           return decodeURIComponent(image.getAttribute('data-oryginal')) === name && place.bottom > -innerHeight && place.top < 2 * innerHeight;
         }), wanted);
     });
+  });
+
+  // The page served over http with everything from its last picture line on held back until
+  // the test lets it go: the browser has read all but that line, as on a slow connection.
+  async function withHeldPage(folder, address, use) {
+    const written = fs.readFileSync(path.join(folder, 'pixtoma.html'));
+    const cut = written.lastIndexOf(Buffer.from('<img onclick='));
+    let release;
+    const released = new Promise((resolve) => { release = resolve; });
+    const asked = [];
+    const server = http.createServer((request, response) => {
+      const relative = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).slice(1);
+      asked.push(relative);
+      if (relative === 'pixtoma.html') {
+        response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+        response.write(written.subarray(0, cut));
+        released.then(() => response.end(written.subarray(cut)));
+        return;
+      }
+      const file = path.join(folder, relative);
+      if (relative.split('/').includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { 'Content-Type': relative.endsWith('.webp') ? 'image/webp' : 'image/jpeg' });
+      response.end(fs.readFileSync(file));
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
+    const errors = [];
+    try {
+      const page = await context.newPage();
+      page.on('pageerror', (error) => errors.push(error.message));
+      await page.goto(`http://127.0.0.1:${server.address().port}/pixtoma.html${address}`, { waitUntil: 'commit' });
+      await use(page, release, asked);
+    } finally {
+      release();
+      await context.close();
+      server.close();
+    }
+    assert.deepEqual(errors, []);
+  }
+
+  test('a shared address shows its picture before the page has come to its end; its place comes with its line; a name the page does not hold shows nothing', async () => {
+    const last = large.names.at(-1);
+    await withHeldPage(large.folder, `#${encodeURIComponent(last)}`, async (page, release, asked) => {
+      let state = await settled(page);
+      assert.equal(await page.evaluate(() => document.readyState), 'loading', 'the page has not ended yet');
+      assert.equal(fileOf(state.src), `${last}.webp`, 'its copy, from the name alone');
+      assert.equal(state.counter, '', 'its place is not known yet');
+      assert.ok(state.focusInside);
+      assert.ok(!asked.some((address) => address.startsWith(`${THUMBNAIL_FOLDER}/`) && !address.startsWith(`${THUMBNAIL_FOLDER}/ekran/`)), 'no thumbnail of the grid behind');
+      // Arrows wait for the picture's place.
+      await page.keyboard.press('ArrowRight');
+      assert.equal(fileOf((await viewer(page)).src), `${last}.webp`);
+
+      release();
+      await page.waitForFunction((total) => document.querySelector('.podglad-licznik').textContent === `${total} / ${total}`, LARGE);
+      state = await viewer(page);
+      assert.equal(state.caption, stem(last));
+      assert.equal(asked.filter((address) => address === `${THUMBNAIL_FOLDER}/ekran/${last}.webp`).length, 1, 'the picture shown is not asked for again');
+      // The page behind stands at the picture, and Back closes the viewer.
+      assert.ok((await builtBoxes(page)).names.includes(last));
+      await page.goBack();
+      await dialog(page).waitFor({ state: 'hidden' });
+      assert.equal(new URL(page.url()).hash, '');
+    });
+
+    // A name that is not on the page, and names that could lead out of the page's folder: no
+    // viewer, before the end or after it; the address stays as it was.
+    for (const address of ['#nie-ma-takiego.jpg', '#..', `#${encodeURIComponent('../pixtoma.html')}`, `#${encodeURIComponent('miniatury/ekran/' + last)}.webp`]) {
+      await withHeldPage(large.folder, address, async (page, release, asked) => {
+        await page.waitForFunction(() => document.querySelectorAll('img.myImg').length > 0);
+        await page.waitForTimeout(300);
+        assert.equal(await dialog(page).isVisible(), false, address);
+        assert.ok(asked.every((file) => !file.includes('/') || file.startsWith(`${THUMBNAIL_FOLDER}/`)), asked.join(' '));
+        assert.ok(!asked.some((file) => file.includes('..')), asked.join(' '));
+        release();
+        await page.waitForFunction(() => document.querySelector('.cpile') !== null);
+        await page.waitForTimeout(300);
+        assert.equal(await dialog(page).isVisible(), false, address);
+        assert.equal(new URL(page.url()).hash, address);
+        // The grid goes on: the first boxes are asked for.
+        await page.waitForFunction(() => document.querySelector('img.myImg[src]') !== null);
+      });
+    }
   });
 
   const cases = [
