@@ -7,7 +7,7 @@
 //
 //   node page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N]
 //                      [--lighthouse-runs N] [--photos N] [--sizes N,N,...] [--size-runs N]
-//                      [--only-sizes] [--keep]
+//                      [--only-sizes] [--before DIR] [--keep]
 //
 // With --pixtoma the thumbnails are the program's own (pixtoma --page --thumbnails); without
 // it ImageMagick makes them at the same size.
@@ -15,6 +15,9 @@
 // Each figure is the median of N runs (alternating, a fresh browser each), with min and max,
 // beside its floor from the same run: for requests and bytes, the page itself plus exactly the
 // pictures that stand on the first screen; for memory and for Lighthouse, an empty page.
+// For the large folders the same rounds also load a page holding only the picture lines'
+// <noscript> text (what the browser's own reading of that text costs, with no script), and,
+// with --before, the page written with the templates of DIR (a change against the page before).
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -58,6 +61,7 @@ const { values: options } = parseArgs({
     sizes: { type: 'string', default: '2000,20000,100000' },
     'size-runs': { type: 'string', default: '3' },
     'only-sizes': { type: 'boolean', default: false },
+    before: { type: 'string' },
     keep: { type: 'boolean', default: false },
   },
 });
@@ -132,7 +136,20 @@ function makeFolder(where, count, distinct, { withCopies = false, withFloor = fa
     fs.writeFileSync(path.join(where, 'floor.html'), '<!DOCTYPE html><html lang="pl"><head><meta charset="utf-8">' +
       '<meta name="viewport" content="width=device-width, initial-scale=1"><title>Podłoga</title></head><body>\n' + floor.join('') + '</body></html>\n');
   }
+  if (withFloor && options.before) {
+    execFileSync(options['make-gallery'], ['--templates', options.before, '--folder', where], { stdio: ['ignore', 'ignore', 'inherit'] });
+    fs.renameSync(path.join(where, 'pixtoma.html'), path.join(where, 'before.html'));
+  }
   execFileSync(options['make-gallery'], ['--templates', options.templates, '--folder', where], { stdio: ['ignore', 'ignore', 'inherit'] });
+  if (withFloor) {
+    // The picture lines' <noscript> text as the page holds it, and nothing else.
+    const page = fs.readFileSync(path.join(where, 'pixtoma.html'));
+    const from = page.indexOf('<noscript>');
+    const to = page.lastIndexOf('</noscript>') + '</noscript>'.length;
+    fs.writeFileSync(path.join(where, 'noscript.html'), Buffer.concat([
+      Buffer.from('<!DOCTYPE html>\r\n<html lang="pl"><head><meta charset="utf-8"><title>Tekst</title></head><body>\r\n'),
+      page.subarray(from, to), Buffer.from('\r\n</body></html>\r\n')]));
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -343,12 +360,13 @@ async function screenPainted(page) {
 }
 
 // First load: first picture painted, DOMContentLoaded, long tasks in the first 5 s, the
-// renderer's peak; then the jump to the end until the last pictures are painted.
-async function largeLoad(address) {
+// renderer's peak; then the jump to the end until the last pictures are painted. A page
+// without pictures (the text alone) has only its timings and memory.
+async function largeLoad(address, pictures = true) {
   return withBrowser(VIEWPORT, async (page, pid) => {
     await page.goto(address, { waitUntil: 'commit' });
     await page.waitForFunction(() => document.readyState !== 'loading', null, { timeout: WAIT_LIMIT, polling: 100 });
-    await screenPainted(page);
+    if (pictures) await screenPainted(page);
     const since = await page.evaluate(() => performance.now());
     if (since < 5500) await page.waitForTimeout(5500 - since);
     const found = await page.evaluate(() => {
@@ -361,6 +379,7 @@ async function largeLoad(address) {
       };
     });
     found.memory = rendererPeak(pid);
+    if (!pictures) return found;
     const before = await page.evaluate(() => {
       window.scrollTo({ top: document.documentElement.scrollHeight, behavior: 'instant' });
       return performance.now();
@@ -429,13 +448,17 @@ async function largeFolders(work, distinct, served, roots) {
     const last = encodeURIComponent(photoName(count - 1));
     const page = { loads: [], deep: [] };
     const floor = { loads: [], deep: [] };
+    const text = { loads: [], deep: [] };
+    const before = { loads: [], deep: [] };
     for (let run = 0; run < SIZE_RUNS; run++) {
       process.stdout.write(`  round ${run + 1} of ${SIZE_RUNS}... `);
-      // Alternating, the floor first in odd rounds.
-      const order = run % 2 === 0 ? [[page, 'pixtoma.html', true], [floor, 'floor.html', false]] : [[floor, 'floor.html', false], [page, 'pixtoma.html', true]];
+      // Alternating, the floors first in odd rounds.
+      let order = [[page, 'pixtoma.html', true], [floor, 'floor.html', false], [text, 'noscript.html', null]];
+      if (options.before) order.push([before, 'before.html', true]);
+      if (run % 2 === 1) order = order.reverse();
       for (const [into, file, viewer] of order) {
-        into.loads.push(await largeLoad(`${served.origin}/${site}/${file}`));
-        into.deep.push(await deepLink(`${served.origin}/${site}/${file}#${last}`, viewer));
+        into.loads.push(await largeLoad(`${served.origin}/${site}/${file}`, viewer !== null));
+        if (viewer !== null) into.deep.push(await deepLink(`${served.origin}/${site}/${file}#${last}`, viewer));
       }
       console.log('done');
     }
@@ -448,6 +471,20 @@ async function largeFolders(work, distinct, served, roots) {
     console.log(`  renderer peak          ${pairs(pick(page, 'memory'), pick(floor, 'memory'), MB)}`);
     console.log(`  End to painted         ${pairs(pick(page, 'end'), pick(floor, 'end'), ms)}`);
     console.log(`  deep link to the last  ${pairs(page.deep, floor.deep, ms)}`);
+    console.log(`  against the page holding only the lines' <noscript> text (no script):`);
+    console.log(`    DOMContentLoaded     ${pairs(pick(page, 'dcl'), pick(text, 'dcl'), ms)}`);
+    console.log(`    longest task         ${pairs(pick(page, 'longMax'), pick(text, 'longMax'), ms)}`);
+    console.log(`    long tasks, first 5 s ${pairs(pick(page, 'longTotal'), pick(text, 'longTotal'), ms)}`);
+    if (options.before) {
+      console.log(`  against the page with the templates of ${options.before} (as "floor"):`);
+      console.log(`    first picture painted ${pairs(pick(page, 'firstPicture'), pick(before, 'firstPicture'), ms)}`);
+      console.log(`    DOMContentLoaded     ${pairs(pick(page, 'dcl'), pick(before, 'dcl'), ms)}`);
+      console.log(`    long tasks, first 5 s ${pairs(pick(page, 'longTotal'), pick(before, 'longTotal'), ms)}`);
+      console.log(`    longest task         ${pairs(pick(page, 'longMax'), pick(before, 'longMax'), ms)}`);
+      console.log(`    renderer peak        ${pairs(pick(page, 'memory'), pick(before, 'memory'), MB)}`);
+      console.log(`    End to painted       ${pairs(pick(page, 'end'), pick(before, 'end'), ms)}`);
+      console.log(`    deep link to the last ${pairs(page.deep, before.deep, ms)}`);
+    }
     if (count === SIZES[0]) {
       const runs = [];
       for (let run = 0; run < SIZE_RUNS; run++) runs.push(await phoneViewer(served, `${served.origin}/${site}/pixtoma.html`));
