@@ -7,7 +7,7 @@
 //
 //   node page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N]
 //                      [--lighthouse-runs N] [--photos N] [--sizes N,N,...] [--size-runs N]
-//                      [--only-sizes] [--before DIR] [--keep]
+//                      [--only-sizes] [--before DIR] [--no-img-floor] [--keep]
 //
 // With --pixtoma the thumbnails are the program's own (pixtoma --page --thumbnails); without
 // it ImageMagick makes them at the same size.
@@ -18,6 +18,8 @@
 // For the large folders the same rounds also load a page holding only the picture lines'
 // <noscript> text (what the browser's own reading of that text costs, with no script), and,
 // with --before, the page written with the templates of DIR (a change against the page before).
+// --no-img-floor leaves out the page of lazy <img> tags, whose loads at 100,000 photos take
+// minutes on a busy machine.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -62,6 +64,7 @@ const { values: options } = parseArgs({
     'size-runs': { type: 'string', default: '3' },
     'only-sizes': { type: 'boolean', default: false },
     before: { type: 'string' },
+    'no-img-floor': { type: 'boolean', default: false },
     keep: { type: 'boolean', default: false },
   },
 });
@@ -399,8 +402,8 @@ async function deepLink(address, viewer) {
       if (!image || !image.complete || image.naturalWidth === 0) return false;
       const place = image.getBoundingClientRect();
       return place.bottom > 0 && place.top < innerHeight ? performance.now() : false;
-    }, viewer, { timeout: WAIT_LIMIT, polling: 'raf' });
-    return handle.jsonValue();
+    }, viewer, { timeout: WAIT_LIMIT, polling: 'raf' }).catch(() => null);
+    return handle ? handle.jsonValue() : Infinity;
   });
 }
 
@@ -437,6 +440,7 @@ async function largeFolders(work, distinct, served, roots) {
   const ratio = (value, floor) => (Number.isFinite(value) && Number.isFinite(floor) && floor > 0 ? `${(value / floor).toFixed(2)}x` : '-');
   const pairs = (page, floor, format) => {
     const ratios = page.map((value, i) => value / floor[i]).filter(Number.isFinite);
+    if (!floor.some((value) => typeof value === 'number' && !Number.isNaN(value))) return `${spread(page, format)}; floor not measured`;
     return `${spread(page, format)}; floor ${spread(floor, format)}; ratio ${ratios.length ? spread(ratios, (r) => `${r.toFixed(2)}x`) : '-'}`;
   };
   for (const count of SIZES) {
@@ -453,7 +457,8 @@ async function largeFolders(work, distinct, served, roots) {
     for (let run = 0; run < SIZE_RUNS; run++) {
       process.stdout.write(`  round ${run + 1} of ${SIZE_RUNS}... `);
       // Alternating, the floors first in odd rounds.
-      let order = [[page, 'pixtoma.html', true], [floor, 'floor.html', false], [text, 'noscript.html', null]];
+      let order = [[page, 'pixtoma.html', true], [text, 'noscript.html', null]];
+      if (!options['no-img-floor']) order.push([floor, 'floor.html', false]);
       if (options.before) order.push([before, 'before.html', true]);
       if (run % 2 === 1) order = order.reverse();
       for (const [into, file, viewer] of order) {
@@ -464,6 +469,7 @@ async function largeFolders(work, distinct, served, roots) {
     }
     const pick = (of, key) => of.loads.map((load) => load[key]);
     console.log(`${count} photos, ${VIEWPORT.width}x${VIEWPORT.height}, page ${MB(fs.statSync(path.join(roots[site], 'pixtoma.html')).size)}; median of ${SIZE_RUNS} (min, max); floor: ${count} static lazy <img> tags`);
+    if (options['no-img-floor']) floor.loads = page.loads.map(() => ({})), floor.deep = page.deep.map(() => NaN);
     console.log(`  first picture painted  ${pairs(pick(page, 'firstPicture'), pick(floor, 'firstPicture'), ms)}`);
     console.log(`  DOMContentLoaded       ${pairs(pick(page, 'dcl'), pick(floor, 'dcl'), ms)}`);
     console.log(`  long tasks, first 5 s  ${pairs(pick(page, 'longTotal'), pick(floor, 'longTotal'), ms)}`);
