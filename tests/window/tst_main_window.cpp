@@ -13,6 +13,7 @@
 #include "platform/label.h"
 #include "platform/toggle_switch.h"
 #include "support/picture_bytes.h"
+#include "support/special_files.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -193,7 +194,7 @@ private Q_SLOTS:
     void unreadableTemplateAtStartStopsTheWindow() {
 #ifdef Q_OS_LINUX
         WindowFixture fixture(false, true);
-        QVERIFY(QFile::link(u"/proc/self/mem"_s, fixture.program.FilePath(u"pixtoma3p.dat"_s)));
+        QVERIFY(LinkToUnreadableFile(fixture.program.FilePath(u"pixtoma3p.dat"_s)));
         QVERIFY_THROWS_EXCEPTION(PixtomaError, fixture.Open());
 #else
         QSKIP("needs a file that exists but cannot be read");
