@@ -5,18 +5,6 @@
 
 #include <cstring>
 
-void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patched) {
-    // The copy shares every line with the page as read; only replaced lines get text of
-    // their own, so a page with a handful of marker lines is not copied at all.
-    patched = lines;
-    for (qsizetype i = 0; i < patched.Count(); ++i) {
-        for (const PatchRule& rule : rules) {
-            if (patched.LineStartsWith(i, rule.marker))
-                patched.Replace(i, rule.replacement());
-        }
-    }
-}
-
 namespace {
 
 // The first bytes of a marker (up to eight) as a word and a mask, so that a line is ruled out
