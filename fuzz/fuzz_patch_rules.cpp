@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     std::vector<qsizetype> indices;
     LineList replacements;
     FindPatchedLines(page, rules, indices, replacements);
-    QByteArray written;
+    // Written as the page's save writes it: the byte order mark, then the lines.
+    QByteArray written = LineList::ByteOrderMark().toByteArray();
     page.VisitLines(0, page.Count(), indices, replacements,
                     [&written](QByteArrayView bytes) { written.append(bytes); });
     LineList patched;
