@@ -48,7 +48,8 @@ public:
 
     // True for the name of a temporary file of this class whose target's name satisfies
     // `isTarget`.
-    template <typename IsTarget> static bool IsTemporaryName(QStringView name, IsTarget&& isTarget) {
+    template <typename IsTarget>
+    static bool IsTemporaryName(QStringView name, IsTarget&& isTarget) {
         const QStringView target = TemporaryTarget(name);
         if (target.isEmpty())
             return false;

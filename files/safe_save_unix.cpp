@@ -107,7 +107,7 @@ QByteArray TemporaryPath(const QByteArray& folder, const QByteArray& stem, int s
 
 struct SafeSave::Handle {
     int fd = -1;
-    int lockFd = -1; // holds the lock until the rename is done, when fd is already closed
+    int lockFd = -1;      // holds the lock until the rename is done, when fd is already closed
     QByteArray temporary; // path of the temporary file, as the system spells it
     QByteArray target;
     mode_t mode = 0;
@@ -156,7 +156,8 @@ bool SafeSave::Handle::Create(const QByteArray& folder, const QByteArray& stem) 
             struct stat opened;
             // Between the creation and the lock, a save that took the new file for a leftover
             // may have locked it (and then removes it) or removed it already.
-            const bool ours = lock != Lock::Held && ::fstat(fd, &opened) == 0 && opened.st_nlink > 0;
+            const bool ours =
+                lock != Lock::Held && ::fstat(fd, &opened) == 0 && opened.st_nlink > 0;
             if (ours && lock == Lock::Taken)
                 lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
             if (ours && (lock == Lock::Unsupported || lockFd >= 0)) {

@@ -358,8 +358,7 @@ private Q_SLOTS:
         QTest::newRow("a save killed half-way") << u"killed"_s;
         QTest::newRow("a file of that name that no save holds") << u"file"_s;
         QTest::newRow("a link of that name to another file") << u"link"_s;
-        QTest::newRow("a leftover under the second name, beside a save in progress")
-            << u"second"_s;
+        QTest::newRow("a leftover under the second name, beside a save in progress") << u"second"_s;
     }
     void leftoverOfAKilledSaveGoesWithTheNextSave() {
         QFETCH(QString, left);

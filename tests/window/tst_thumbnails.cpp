@@ -3,6 +3,8 @@
 #include "app/thumbnail_run.h"
 #include "support/file_size_limit.h"
 
+#include "files/error.h"
+#include "files/safe_save.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/file_list_box.h"
@@ -11,8 +13,6 @@
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
-#include "files/error.h"
-#include "files/safe_save.h"
 #include "thumbnails/thumbnail_files.h"
 #include "thumbnails/thumbnail_job.h"
 
@@ -156,7 +156,8 @@ QStringList PartFiles(const QString& folder) {
         std::exit(2);
     list.close();
     try {
-        SafeSave writer(QDir(folder).filePath(name), {.sync = false, .releaseReplacedLater = false});
+        SafeSave writer(QDir(folder).filePath(name),
+                        {.sync = false, .releaseReplacedLater = false});
         writer.Write(QByteArray(256 * 1024, 'x'));
 #ifdef Q_OS_UNIX
         std::raise(SIGKILL);
