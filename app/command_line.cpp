@@ -64,6 +64,11 @@ struct Parsed {
     bool help = false;
     bool version = false;
     bool page = false;
+    // The layout options, gathered over the whole line before they make the page's layout.
+    std::optional<BoxLayout> layout;
+    std::optional<BoxSize> size;
+    int width = 300;
+    int height = 300;
 };
 
 // Reads "300x200" (or "300X200") into a width and a height within the sizes the window takes.
@@ -79,15 +84,111 @@ bool ParseSize(const QString& text, int& width, int& height) {
            height >= kMinBoxSize && height <= kMaxBoxSize;
 }
 
-// Parses the arguments after the program's name; an error is the Polish line to print.
-std::optional<QString> Parse(const QStringList& arguments, Parsed& parsed) {
+// An option's fault, as the Polish line to print; nothing when it is fine.
+using Fault = std::optional<QString>;
+
+enum class Takes {
+    Nothing,
+    Word,
+    // Text that goes into one line of the page: a line break would split the page's title or
+    // icon line in two, which the window cannot type and the next run could not read back.
+    OneLineText,
+};
+
+struct Option {
+    QStringView name;
+    Takes takes;
+    // Applies the option; `value` is empty for an option that takes none.
+    Fault (*apply)(Parsed& parsed, const QString& value);
+};
+
+// The options the command line knows. (QCommandLineParser would tell its faults only as English
+// text and read "-title" as letters or as "--title"; every fault here is a Polish line naming
+// the argument as given, the first one in the order of the arguments.)
+const Option kOptions[] = {
+    {u"--page", Takes::Nothing,
+     [](Parsed& parsed, const QString&) -> Fault {
+         parsed.page = true;
+         return {};
+     }},
+    {u"--help", Takes::Nothing,
+     [](Parsed& parsed, const QString&) -> Fault {
+         parsed.help = true;
+         return {};
+     }},
+    {u"-h", Takes::Nothing,
+     [](Parsed& parsed, const QString&) -> Fault {
+         parsed.help = true;
+         return {};
+     }},
+    {u"--version", Takes::Nothing,
+     [](Parsed& parsed, const QString&) -> Fault {
+         parsed.version = true;
+         return {};
+     }},
+    {u"--no-zoom", Takes::Nothing,
+     [](Parsed& parsed, const QString&) -> Fault {
+         parsed.options.zoom = false;
+         return {};
+     }},
+    {u"--no-titles", Takes::Nothing,
+     [](Parsed& parsed, const QString&) -> Fault {
+         parsed.options.withTitles = false;
+         return {};
+     }},
+    {u"--thumbnails", Takes::Nothing,
+     [](Parsed& parsed, const QString&) -> Fault {
+         parsed.options.thumbnails = true;
+         return {};
+     }},
+    {u"--title", Takes::OneLineText,
+     [](Parsed& parsed, const QString& text) -> Fault {
+         parsed.options.title = text;
+         return {};
+     }},
+    {u"--icon", Takes::OneLineText,
+     [](Parsed& parsed, const QString& text) -> Fault {
+         parsed.options.icon = text;
+         return {};
+     }},
+    {u"--layout", Takes::Word,
+     [](Parsed& parsed, const QString& text) -> Fault {
+         if (text == u"side-by-side")
+             parsed.layout = BoxLayout::SideBySide;
+         else if (text == u"one-per-line")
+             parsed.layout = BoxLayout::OnePerLine;
+         else
+             return QStringLiteral("nieznany układ \"%1\" (side-by-side albo one-per-line)")
+                 .arg(text);
+         return {};
+     }},
+    {u"--size", Takes::Word,
+     [](Parsed& parsed, const QString& text) -> Fault {
+         if (text == u"natural")
+             parsed.size = BoxSize::Natural;
+         else if (ParseSize(text, parsed.width, parsed.height))
+             parsed.size = BoxSize::Custom;
+         else
+             return QStringLiteral("zły rozmiar \"%1\" (natural albo SZEROKOŚĆxWYSOKOŚĆ, "
+                                   "każda od 50 do 1920)")
+                 .arg(text);
+         return {};
+     }},
+};
+
+const Option* FindOption(QStringView name) {
+    for (const Option& option : kOptions) {
+        if (option.name == name)
+            return &option;
+    }
+    return nullptr;
+}
+
+// Parses the arguments after the program's name; the first fault ends it.
+Fault Parse(const QStringList& arguments, Parsed& parsed) {
     bool optionsEnded = false;
-    std::optional<BoxLayout> layout;
-    std::optional<BoxSize> size;
-    int width = 300;
-    int height = 300;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString argument = arguments[i];
+        const QString& argument = arguments[i];
         if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == u"-") {
             parsed.folders.append(argument);
             continue;
@@ -97,77 +198,35 @@ std::optional<QString> Parse(const QStringList& arguments, Parsed& parsed) {
             continue;
         }
         // "--name=value" and "--name value" both work.
-        QString name = argument;
-        std::optional<QString> value;
-        if (const qsizetype equals = argument.indexOf(QLatin1Char('=')); equals > 0) {
-            name = argument.left(equals);
-            value = argument.mid(equals + 1);
-        }
-        const auto takeValue = [&]() -> std::optional<QString> {
-            if (value)
-                return value;
-            if (i + 1 < arguments.size())
-                return arguments[++i];
-            return std::nullopt;
-        };
-        const bool takesValue =
-            name == u"--title" || name == u"--icon" || name == u"--layout" || name == u"--size";
-        if (value && !takesValue)
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString name = equals > 0 ? argument.left(equals) : argument;
+        const Option* option = FindOption(name);
+        const bool takesValue = option && option->takes != Takes::Nothing;
+        if (equals > 0 && !takesValue)
             return QStringLiteral("opcja %1 nie przyjmuje wartości").arg(name);
-        if (name == u"--page") {
-            parsed.page = true;
-        } else if (name == u"--help" || name == u"-h") {
-            parsed.help = true;
-        } else if (name == u"--version") {
-            parsed.version = true;
-        } else if (name == u"--no-zoom") {
-            parsed.options.zoom = false;
-        } else if (name == u"--no-titles") {
-            parsed.options.withTitles = false;
-        } else if (name == u"--thumbnails") {
-            parsed.options.thumbnails = true;
-        } else if (takesValue) {
-            const std::optional<QString> text = takeValue();
-            if (!text)
-                return QStringLiteral("opcja %1 wymaga wartości").arg(name);
-            // A line break would split the page's one title or icon line in two, which the
-            // window cannot type and the next run could not read back.
-            const bool control = std::any_of(text->cbegin(), text->cend(),
-                                             [](QChar c) { return c.unicode() < 0x20; });
-            if ((name == u"--title" || name == u"--icon") && control)
-                return QStringLiteral("opcja %1: znaki sterujące (np. koniec wiersza) są "
-                                      "niedozwolone")
-                    .arg(name);
-            if (name == u"--title") {
-                parsed.options.title = *text;
-            } else if (name == u"--icon") {
-                parsed.options.icon = *text;
-            } else if (name == u"--layout") {
-                if (*text == u"side-by-side")
-                    layout = BoxLayout::SideBySide;
-                else if (*text == u"one-per-line")
-                    layout = BoxLayout::OnePerLine;
-                else
-                    return QStringLiteral("nieznany układ \"%1\" (side-by-side albo one-per-line)")
-                        .arg(*text);
-            } else {
-                if (*text == u"natural")
-                    size = BoxSize::Natural;
-                else if (ParseSize(*text, width, height))
-                    size = BoxSize::Custom;
-                else
-                    return QStringLiteral("zły rozmiar \"%1\" (natural albo SZEROKOŚĆxWYSOKOŚĆ, "
-                                          "każda od 50 do 1920)")
-                        .arg(*text);
-            }
-        } else {
+        if (!option)
             return QStringLiteral("nieznana opcja %1 (pixtoma --help opisuje opcje)").arg(argument);
+        QString value;
+        if (equals > 0) {
+            value = argument.mid(equals + 1);
+        } else if (takesValue) {
+            if (i + 1 == arguments.size())
+                return QStringLiteral("opcja %1 wymaga wartości").arg(name);
+            value = arguments[++i];
         }
+        if (option->takes == Takes::OneLineText &&
+            std::any_of(value.cbegin(), value.cend(), [](QChar c) { return c.unicode() < 0x20; }))
+            return QStringLiteral("opcja %1: znaki sterujące (np. koniec wiersza) są "
+                                  "niedozwolone")
+                .arg(name);
+        if (Fault fault = option->apply(parsed, value))
+            return fault;
     }
-    if (layout || size) {
+    if (parsed.layout || parsed.size) {
         // What is not given keeps the window's start values: side by side, natural size.
-        parsed.options.layout = PageJobLayout{layout.value_or(BoxLayout::SideBySide),
-                                              size.value_or(BoxSize::Natural), width, height};
+        parsed.options.layout =
+            PageJobLayout{parsed.layout.value_or(BoxLayout::SideBySide),
+                          parsed.size.value_or(BoxSize::Natural), parsed.width, parsed.height};
     }
     return std::nullopt;
 }
@@ -197,8 +256,8 @@ int RunCommandLine(int argc, char** argv) {
     };
 
     Parsed parsed;
-    if (const std::optional<QString> error = Parse(QCoreApplication::arguments().mid(1), parsed)) {
-        fail(*error);
+    if (const Fault fault = Parse(QCoreApplication::arguments().mid(1), parsed)) {
+        fail(*fault);
         return 2;
     }
     if (parsed.help) {

@@ -52,6 +52,21 @@ QString PreviewName(const QString& fileName) {
 }
 
 void TForm1::BuildControls() {
+    BuildFrame();
+    // Built top to bottom: the order of creation is the order in which overlapping controls
+    // are stacked.
+    BuildFolderSide();
+    BuildPreview();
+    BuildLayoutControls();
+    BuildPageButtons();
+    BuildExtendedFields();
+    BuildThumbnailProgress();
+    FitSwitchCaptions();
+    NameControlsForScreenReaders();
+    SetKeyboardOrder();
+}
+
+void TForm1::BuildFrame() {
     setWindowTitle(QStringLiteral("Pixtoma z plików JPEG ...."));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -70,13 +85,15 @@ void TForm1::BuildControls() {
     m_client = m_scroller->widget();
     m_client->setFixedSize(kClientWidth, kCompactHeight);
     m_client->installEventFilter(this);
-    QWidget* client = m_client;
     setToolTip(
         QStringLiteral("Dwukrotne kliknięcie tła okna albo F11: pokazuje i ukrywa pola tytułu "
                        "i ikony strony, zoom i miniatury"));
+}
 
+// The volume box, the folder tree, the file list and the path field under them.
+void TForm1::BuildFolderSide() {
+    QWidget* client = m_client;
     const QFont large = WindowFont(16);
-    const QFont bold = WindowFont(11, true);
 
     DriveComboBox1 = new TDriveComboBox(client);
     DriveComboBox1->setGeometry(8, 8, 313, 25);
@@ -95,7 +112,11 @@ void TForm1::BuildControls() {
 
     Edit1 = new TEdit(client);
     Edit1->setGeometry(8, 317, 313, 21);
+}
 
+// The picture's preview, and the small one of the box-size view.
+void TForm1::BuildPreview() {
+    QWidget* client = m_client;
     // Both views share one decoded picture.
     const QImage placeholder = PlaceholderPicture();
     Image1 = new TImage(client);
@@ -106,6 +127,12 @@ void TForm1::BuildControls() {
     Image2->setGeometry(344, 328, 105, 105);
     Image2->SetPicture(placeholder);
     Image2->hide();
+}
+
+// The picture boxes' size and layout, with the buttons that save and reset them.
+void TForm1::BuildLayoutControls() {
+    QWidget* client = m_client;
+    const QFont bold = WindowFont(11, true);
 
     Bevel2 = new TBevel(client);
     Bevel2->setGeometry(8, 366, 312, 2);
@@ -145,10 +172,15 @@ void TForm1::BuildControls() {
 
     Bevel3 = new TBevel(client);
     Bevel3->setGeometry(8, 493, 312, 2);
+}
+
+// The picture count, the title switch and the page's buttons.
+void TForm1::BuildPageButtons() {
+    QWidget* client = m_client;
 
     Label1 = new TLabel(client);
     Label1->setGeometry(8, 526, 130, 13);
-    Label1->setFont(bold);
+    Label1->setFont(WindowFont(11, true));
     Label1->SetCaption(QStringLiteral("Ilość plików obrazów: 0"));
 
     Bevel4 = new TBevel(client);
@@ -174,6 +206,11 @@ void TForm1::BuildControls() {
     Button3 = new TButton(client);
     Button3->setGeometry(220, 593, 100, 25);
     Button3->SetCaption(QStringLiteral("Otwórz HTML"));
+}
+
+// The extended view's fields: the page's title and icon, zoom and thumbnails.
+void TForm1::BuildExtendedFields() {
+    QWidget* client = m_client;
 
     Bevel5 = new TBevel(client);
     Bevel5->setGeometry(8, 632, 758, 2);
@@ -220,13 +257,17 @@ void TForm1::BuildControls() {
     ToggleSwitch6->SetStateCaptions(QStringLiteral("Miniatury"), QStringLiteral("Bez miniatur"));
     ToggleSwitch6->SetState(tssOn);
 
-    // In the row between the layout controls and the picture count, free until now, so both
-    // views show how far the thumbnails are; the stop button lines up with "Otwórz HTML".
-    Thumbnails = new ThumbnailRun(client, QPoint(8, 504), QRect(220, 498, 100, 25), Button1);
-
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetFilter(QStringLiteral("Pliki ikon|*.ico"));
+}
 
+void TForm1::BuildThumbnailProgress() {
+    // In the row between the layout controls and the picture count, free until now, so both
+    // views show how far the thumbnails are; the stop button lines up with "Otwórz HTML".
+    Thumbnails = new ThumbnailRun(m_client, QPoint(8, 504), QRect(220, 498, 100, 25), Button1);
+}
+
+void TForm1::FitSwitchCaptions() {
     // The layout was drawn for Tahoma; a wider face standing in for it must not clip a
     // switch's caption, so a switch grows to the right into the free space beside it.
     for (TToggleSwitch* toggle : {ToggleSwitch1, ToggleSwitch2, ToggleSwitch3, ToggleSwitch4,
@@ -237,7 +278,9 @@ void TForm1::BuildControls() {
     // The thumbnail switch keeps clear of whatever grew to its left.
     ToggleSwitch6->move(qMax(ToggleSwitch6->x(), ToggleSwitch4->geometry().right() + 16),
                         ToggleSwitch6->y());
+}
 
+void TForm1::NameControlsForScreenReaders() {
     // What a screen reader calls each control that has no caption of its own to name it: the
     // two fields to the right of their labels take the labels' texts, the others are named
     // here. Buttons are named by their captions and switches by the options they switch, except
@@ -252,7 +295,9 @@ void TForm1::BuildControls() {
     Label3->setBuddy(Edit5);
     Button6->setAccessibleName(QStringLiteral("Wybierz plik ikony"));
     Image1->setAccessibleName(PreviewName(QString()));
+}
 
+void TForm1::SetKeyboardOrder() {
     // Keyboard order, from the folder tree round to "Wczytaj poprzednie"; the thumbnail switch,
     // added later, comes last so the order before it stays as users know it. The thumbnails'
     // stop button, there only while they are made, comes right after "Utwórz HTML", which

@@ -2,6 +2,7 @@
 
 #include "app/thumbnail_run.h"
 
+#include "platform/accessible_role.h"
 #include "platform/button.h"
 #include "platform/colour_contrast.h"
 #include "platform/directory_list_box.h"
@@ -11,7 +12,6 @@
 #include "platform/toggle_switch.h"
 #include "templates/template_files.h"
 
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHelpEvent>
@@ -25,25 +25,10 @@ QString IntToText(int n) {
     return QString::number(n);
 }
 
-namespace {
-
-// To assistive technology the main window is a frame named by its title, like any
-// application's main window, not an anonymous pane.
-QAccessibleInterface* MainWindowAccessibleFactory(const QString& className, QObject* object) {
-    // Owned by Qt's accessibility cache, which deletes it with the window.
-    if (className == QLatin1String("TForm1") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
-
-} // namespace
-
 TForm1::TForm1(SystemServices& services, QWidget* parent) : QWidget(parent), m_services(services) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(MainWindowAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    // To assistive technology the main window is a frame named by its title, like any
+    // application's main window, not an anonymous pane.
+    SetAccessibleRole("TForm1", QAccessible::Window);
     BuildControls();
     BindEvents();
     AcceptDroppedPaths();

@@ -190,7 +190,18 @@ private:
     void FitToScreen();
     QMargins FrameMargins() const;
 
+    // The controls, region by region (control_inventory.cpp).
     void BuildControls();
+    void BuildFrame();
+    void BuildFolderSide();
+    void BuildPreview();
+    void BuildLayoutControls();
+    void BuildPageButtons();
+    void BuildExtendedFields();
+    void BuildThumbnailProgress();
+    void FitSwitchCaptions();
+    void NameControlsForScreenReaders();
+    void SetKeyboardOrder();
     void BindEvents();
     void ListenForHandOvers();
     void AcceptDroppedPaths();

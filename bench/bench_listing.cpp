@@ -15,6 +15,7 @@
 
 #include "bench/paired_runs.h"
 #include "browse/folder_listing.h"
+#include "names/key_order.h"
 #include "names/natural_order.h"
 #include "names/plain_ascii_keys.h"
 
@@ -25,7 +26,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -89,59 +89,8 @@ QStringList CameraNames(int count) {
     return names;
 }
 
-// The order's letters-only collator, as the program opens it.
-UCollator* LettersOnlyCollator() {
-    static UCollator* const collator = [] {
-        UErrorCode status = U_ZERO_ERROR;
-        UCollator* made = ucol_open("pl_PL", &status);
-        ucol_setAttribute(made, UCOL_NUMERIC_COLLATION, UCOL_ON, &status);
-        ucol_setAttribute(made, UCOL_STRENGTH, UCOL_PRIMARY, &status);
-        return U_SUCCESS(status) ? made : nullptr;
-    }();
-    return collator;
-}
-
-// The program's sort with every key made by `appendKey` into one buffer: the keys sorted with
-// the standard sort (names with equal keys by NaturalCompare).
-template <typename AppendKey> void SortByKeys(const QStringList& names, AppendKey appendKey) {
-    struct Key {
-        size_t offset;
-        size_t length;
-        qsizetype index;
-    };
-    std::vector<uint8_t> bytes;
-    bytes.reserve(size_t(names.size()) * 16);
-    std::vector<Key> keys;
-    keys.reserve(size_t(names.size()));
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        const size_t offset = bytes.size();
-        appendKey(names[i], bytes);
-        keys.push_back({offset, bytes.size() - offset, i});
-    }
-    const uint8_t* const data = bytes.data();
-    std::sort(keys.begin(), keys.end(), [&names, data](const Key& a, const Key& b) {
-        const int byKey =
-            std::memcmp(data + a.offset, data + b.offset, std::min(a.length, b.length));
-        if (byKey != 0)
-            return byKey < 0;
-        if (a.length != b.length)
-            return a.length < b.length;
-        return NaturalCompare(names[a.index], names[b.index]) < 0;
-    });
-}
-
 void AppendIcuKey(QStringView name, std::vector<uint8_t>& bytes) {
-    const size_t offset = bytes.size();
-    bytes.resize(offset + 64);
-    const auto units = reinterpret_cast<const UChar*>(name.utf16());
-    int32_t needed =
-        ucol_getSortKey(LettersOnlyCollator(), units, int32_t(name.size()), &bytes[offset], 64);
-    if (needed > 64) {
-        bytes.resize(offset + size_t(needed));
-        needed = ucol_getSortKey(LettersOnlyCollator(), units, int32_t(name.size()), &bytes[offset],
-                                 needed);
-    }
-    bytes.resize(offset + (needed > 0 ? size_t(needed) - 1 : 0));
+    AppendCollatorKey(LettersOnlyCollator(), name, bytes);
 }
 
 void PlainSort(QStringList& names) {
@@ -227,11 +176,11 @@ int main(int argc, char** argv) {
         Compare(
             out, QStringLiteral("sort %1 camera names, table keys vs ICU keys").arg(count), rounds,
             [&] {
-                SortByKeys(camera, [&table](QStringView name, std::vector<uint8_t>& bytes) {
+                OrderByKeys(camera, [&table](QStringView name, std::vector<uint8_t>& bytes) {
                     table.Append(name, bytes);
                 });
             },
-            [&] { SortByKeys(camera, AppendIcuKey); });
+            [&] { OrderByKeys(camera, AppendIcuKey, 32); });
     }
 
     const QStringList mixed = MixedNames(count);

@@ -1,6 +1,6 @@
-// The picture line writer: the address decodes back to exactly the name, the title attribute
-// unescapes back to exactly the title, neither holds a character that would end or change it,
-// and the page assembly writes the very line ImageLine does.
+// The picture line of the page: the address decodes back to exactly the name, the title
+// attribute unescapes back to exactly the title, neither holds a character that would end or
+// change it, and the line stays one line of the page's file.
 
 #include "fuzz_check.h"
 #include "gallery/page_assembly.h"
@@ -105,22 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     const bool withTitle = data[0] & 1;
     const QString name =
         QString::fromUtf8(reinterpret_cast<const char*>(data) + 1, qsizetype(size) - 1);
-    const QString ext = ItemExtension(name);
-    const QString title = ItemTitle(name, ext);
-    CheckLine(ImageLine(ItemId(0), name, title, withTitle).toUtf8(), name, title, withTitle);
-
-    // The page writes its picture lines on a path of its own, straight into the page's bytes.
-    LineList header;
-    LineList footer;
     LineList page;
-    const int count = AssemblePage(header, {name}, withTitle, footer, page);
+    const QString ext = ItemExtension(name);
+    const int count = AssemblePage(LineList(), {name}, withTitle, LineList(), page);
     FUZZ_CHECK(count == (IsPageImageExt(ext) ? 1 : 0));
-    if (count == 1) {
-        FUZZ_CHECK(page.At(1) == ImageLine(ItemId(0), name, title, withTitle));
-        // A name holding CR or LF is encoded, so the picture stays one line of the file.
-        LineList reread;
-        reread.SetFileBytes(page.ToFileBytes());
-        FUZZ_CHECK(reread.Count() == page.Count());
-    }
+    // Every name is written as a picture's: one that is none gets a picture's extension.
+    const QString picture = count == 1 ? name : name + QStringLiteral(".jpg");
+    const QString title = count == 1 ? ItemTitle(name, ext) : name;
+    if (count == 0)
+        FUZZ_CHECK(AssemblePage(LineList(), {picture}, withTitle, LineList(), page) == 1);
+    // Read back from the file's bytes: a name holding CR or LF is encoded, so the picture stays
+    // one line of the file.
+    LineList reread;
+    reread.SetFileBytes(page.ToFileBytes());
+    FUZZ_CHECK(reread.Count() == page.Count());
+    CheckLine(reread.LineBytes(1).toByteArray(), picture, title, withTitle);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The patch rules: every line that begins with a rule's marker is replaced by the rule's text,
-// the rules tried in order on the line as the rule before left it; other lines stay.
+// the rules tried in order on the line as the rule before left it; other lines stay. The page
+// is written around the lines found, as the page's save writes it, and read back.
 
 #include "fuzz_check.h"
 #include "gallery/page_patch.h"
@@ -11,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
     // The first line of the input is the text of the title and the icon; the rest is the page.
     const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
     const qsizetype cut = input.indexOf('\n');
-    const QString value = QString::fromUtf8(cut < 0 ? QByteArray() : input.left(cut));
+    // No line break gets into a title or an icon (the window cannot type one, the command line
+    // refuses it): one would split the written line in two.
+    QString value = QString::fromUtf8(cut < 0 ? QByteArray() : input.left(cut));
+    value.remove(QLatin1Char('\r'));
     LineList page;
     page.SetFileBytes(cut < 0 ? input : input.sliced(cut + 1));
 
@@ -20,8 +24,15 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
         rules.push_back(std::move(rule));
     for (PatchRule& rule : IconLineRules([&] { return value; }))
         rules.push_back(std::move(rule));
+    std::vector<qsizetype> indices;
+    LineList replacements;
+    FindPatchedLines(page, rules, indices, replacements);
+    // Written as the page's save writes it: the byte order mark, then the lines.
+    QByteArray written = LineList::ByteOrderMark().toByteArray();
+    page.VisitLines(0, page.Count(), indices, replacements,
+                    [&written](QByteArrayView bytes) { written.append(bytes); });
     LineList patched;
-    PatchLines(page, rules, patched);
+    patched.SetFileBytes(written);
 
     QStringList expected = page.ToStrings();
     for (QString& line : expected) {

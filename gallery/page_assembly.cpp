@@ -70,14 +70,6 @@ QString ItemTitle(const QString& name, const QString& ext) {
     return name.left(name.size() - ext.size());
 }
 
-QString ImageLine(const QString& id, const QString& name, const QString& title, bool withTitle) {
-    const QByteArray idBytes = id.toUtf8();
-    const std::string_view idView(idBytes.constData(), size_t(idBytes.size()));
-    QByteArray out(ImageLineRoom(idView, name, title), Qt::Uninitialized);
-    out.resize(WriteImageLine(out.data(), idView, name, title, withTitle) - out.constData());
-    return QString::fromUtf8(out);
-}
-
 QString CountLine(int imageCount) {
     return QString::fromUtf8(kCountLineStart.data(), qsizetype(kCountLineStart.size())) +
            QString::number(imageCount) + u" (naciśnij aby przejść do góry)</a></div><br>"_s;

@@ -16,16 +16,6 @@ QString ItemId(qsizetype position);
 // A file name without its extension (the length of ItemExtension cut from its end).
 QString ItemTitle(const QString& name, const QString& ext);
 
-// One picture of the page:
-//   <img onclick="PokazImg('ID')" id="ID" class="myImg" src="NAME" title="TITLE">
-// with the title attribute only when withTitle. Names are written as they are, spaces and
-// letters of any script included; only the characters that would change what the markup or
-// the address means (" < > & # % ? : \ and control characters) are encoded, as %XX in the
-// address and as character references in the title, so that every file of the folder loads.
-// Blanks at the start or the end of a name are encoded in the address too (browsers strip
-// them there); in the title they stay.
-QString ImageLine(const QString& id, const QString& name, const QString& title, bool withTitle);
-
 // The line under the pictures that counts them and leads back to the top of the page.
 QString CountLine(int imageCount);
 // The UTF-8 bytes with which every picture line begins (up to its id's number), and those
@@ -48,7 +38,15 @@ struct PageItem {
 
 // Fills `page` (cleared first) with the gallery page: the header's lines, an empty line, one
 // image line per entry that IsPageImageExt accepts (ids follow list positions, so they may
-// have gaps), an empty line, the count line, an empty line and the footer's lines. Returns the
-// number of image lines; `last`, when given, receives the slots of the last entry.
+// have gaps), an empty line, the count line, an empty line and the footer's lines. An image
+// line is
+//   <img onclick="PokazImg('ID')" id="ID" class="myImg" src="NAME" title="TITLE">
+// with the title attribute only when withTitles. Names are written as they are, spaces and
+// letters of any script included; only the characters that would change what the markup or
+// the address means (" < > & # % ? : \ and control characters) are encoded, as %XX in the
+// address and as character references in the title, so that every file of the folder loads.
+// Blanks at the start or the end of a name are encoded in the address too (browsers strip
+// them there); in the title they stay. Returns the number of image lines; `last`, when given,
+// receives the slots of the last entry.
 int AssemblePage(const LineList& header, const NameList& entries, bool withTitles,
                  const LineList& footer, LineList& page, PageItem* last = nullptr);

@@ -17,14 +17,10 @@ struct PatchRule {
 };
 using PatchRules = std::vector<PatchRule>;
 
-// Makes `patched` a copy of `lines` in which each line that a rule matches is replaced; the
-// rules are tried in order, each on the line as the rule before it left it.
-void PatchLines(const LineList& lines, const PatchRules& rules, LineList& patched);
-
-// The same rules without a copy of `lines`: the indices of the lines a rule matches, in
-// order, into `indices`, and each one's new text as the line of the same position in
-// `replacements` (both cleared first). Saving `lines` with these gives what saving the
-// patched copy gives.
+// The lines of `lines` that the rules replace, without a copy of `lines`: the indices of the
+// lines a rule matches, in order, into `indices`, and each one's new text as the line of the
+// same position in `replacements` (both cleared first). The rules are tried in order, each on
+// the line as the rule before it left it.
 void FindPatchedLines(const LineList& lines, const PatchRules& rules,
                       std::vector<qsizetype>& indices, LineList& replacements);
 

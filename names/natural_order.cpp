@@ -1,5 +1,6 @@
 #include "names/natural_order.h"
 
+#include "names/key_order.h"
 #include "names/plain_ascii_keys.h"
 
 #include <QString>
@@ -7,7 +8,6 @@
 #include <unicode/ucol.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -67,77 +67,49 @@ int TieBreak(QStringView a, QStringView b) {
     return (units > 0) - (units < 0);
 }
 
-// One name's sort key, made by the letters-only collator: where it lies in the list's one
-// buffer of keys (without ICU's closing zero, so a key that begins another compares lower),
-// and which name it is.
-struct SortKey {
-    size_t offset;
-    size_t length;
-    qsizetype index;
-};
-
 // The order of `names` (a list whose names read as `names[i]`): the places of its names,
-// sorted. Every name's letters-only key is made once into one buffer and the standard sort
-// compares keys; the names whose keys are equal (the same letters and numbers) are put in
-// order by NaturalCompare. Without ICU the names are compared by NaturalCompare alone.
+// sorted. Every name's letters-only key is made once and the names are ordered by their keys
+// (see OrderByKeys). Without ICU the names are compared by NaturalCompare alone.
 template <typename Names> std::vector<qsizetype> NaturalOrder(const Names& names) {
-    std::vector<SortKey> keys(size_t(names.size()));
-    std::vector<uint8_t> bytes;
-    UCollator* const collator = PolishCollator(Strength::LettersOnly);
+    UCollator* const collator = LettersOnlyCollator();
+    if (!collator || !PolishCollator())
+        return OrderByKeys(names, [](QStringView, std::vector<uint8_t>&) {});
     // Plain ASCII names, as most folders of pictures hold, have their keys spelled from a
     // table; any other name sends the whole list through ICU.
     static const PlainAsciiKeys plainKeys(collator);
     const bool plain =
         plainKeys.Usable() && std::all_of(names.begin(), names.end(),
                                           [](QStringView name) { return plainKeys.Covers(name); });
-    if (collator && PolishCollator() && plain) {
-        bytes.reserve(size_t(names.size()) * 16);
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const size_t offset = bytes.size();
-            plainKeys.Append(names[i], bytes);
-            keys[size_t(i)] = {offset, bytes.size() - offset, i};
-        }
-    } else if (collator && PolishCollator()) {
-        bytes.reserve(size_t(names.size()) * 32);
-        for (qsizetype i = 0; i < names.size(); ++i) {
-            const QStringView name = names[i];
-            const size_t offset = bytes.size();
-            // Most keys fit in the room made ahead; a longer one is asked for again at its
-            // real size.
-            bytes.resize(offset + 64);
-            int32_t needed =
-                ucol_getSortKey(collator, Units(name), Length(name), &bytes[offset], 64);
-            if (needed > 64) {
-                bytes.resize(offset + size_t(needed));
-                needed =
-                    ucol_getSortKey(collator, Units(name), Length(name), &bytes[offset], needed);
-            }
-            const size_t length = needed > 0 ? size_t(needed) - 1 : 0;
-            bytes.resize(offset + length);
-            keys[size_t(i)] = {offset, length, i};
-        }
-    } else {
-        for (qsizetype i = 0; i < names.size(); ++i)
-            keys[size_t(i)] = {0, 0, i};
+    if (plain) {
+        return OrderByKeys(names, [](QStringView name, std::vector<uint8_t>& bytes) {
+            plainKeys.Append(name, bytes);
+        });
     }
-    const uint8_t* const data = bytes.data();
-    std::sort(keys.begin(), keys.end(), [&names, data](const SortKey& a, const SortKey& b) {
-        const int byKey =
-            std::memcmp(data + a.offset, data + b.offset, std::min(a.length, b.length));
-        if (byKey != 0)
-            return byKey < 0;
-        if (a.length != b.length)
-            return a.length < b.length;
-        return NaturalCompare(names[a.index], names[b.index]) < 0;
-    });
-    std::vector<qsizetype> order;
-    order.reserve(keys.size());
-    for (const SortKey& key : keys)
-        order.push_back(key.index);
-    return order;
+    return OrderByKeys(
+        names,
+        [collator](QStringView name, std::vector<uint8_t>& bytes) {
+            AppendCollatorKey(collator, name, bytes);
+        },
+        32);
 }
 
 } // namespace
+
+UCollator* LettersOnlyCollator() {
+    return PolishCollator(Strength::LettersOnly);
+}
+
+void AppendCollatorKey(UCollator* collator, QStringView name, std::vector<uint8_t>& bytes) {
+    const size_t offset = bytes.size();
+    // Most keys fit in the room made ahead; a longer one is asked for again at its real size.
+    bytes.resize(offset + 64);
+    int32_t needed = ucol_getSortKey(collator, Units(name), Length(name), &bytes[offset], 64);
+    if (needed > 64) {
+        bytes.resize(offset + size_t(needed));
+        needed = ucol_getSortKey(collator, Units(name), Length(name), &bytes[offset], needed);
+    }
+    bytes.resize(offset + (needed > 0 ? size_t(needed) - 1 : 0));
+}
 
 int NaturalCompare(QStringView a, QStringView b) {
     if (UCollator* collator = PolishCollator()) {

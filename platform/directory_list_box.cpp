@@ -1,17 +1,16 @@
 #include "platform/directory_list_box.h"
 
-#include "assets/pictures.h"
 #include "browse/folder_listing.h"
 #include "files/error.h"
 #include "names/natural_order.h"
 #include "platform/file_list_box.h"
+#include "platform/folder_icons.h"
 #include "platform/list_row_delegate.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPixmap>
 #include <QPromise>
 #include <QStyle>
 #include <QThreadPool>
@@ -64,24 +63,10 @@ QStringList FolderChain(const QString& cleanPath) {
     return chain;
 }
 
-// The style's folder icon of `kind`. Where the desktop names no icon theme of its own (only
-// the fallback theme is set, as on a bare X server) the style would parse that theme's long
-// index, find no folder there and read its own folder pictures through every image plugin:
-// together most of the window's build. Those same pictures are read here directly.
+// The style's folder icon of `kind`, unless the system has a quicker way to the same picture.
 QIcon FolderIcon(const QWidget* widget, QStyle::StandardPixmap kind) {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
-    // (Elsewhere the style's folders are the system's own.)
-    if (QIcon::themeName() == QIcon::fallbackThemeName()) {
-        // The style's own folder pictures come in 16 px alone; the rows are drawn for them.
-        const QImage image =
-            ReadPng(kind == QStyle::SP_DirOpenIcon
-                        ? u":/qt-project.org/styles/commonstyle/images/diropen-16.png"_s
-                        : u":/qt-project.org/styles/commonstyle/images/dirclosed-16.png"_s);
-        if (!image.isNull())
-            return QIcon(QPixmap::fromImage(image));
-    }
-#endif
-    return widget->style()->standardIcon(kind, nullptr, widget);
+    const QIcon bundled = BundledFolderIcon(kind);
+    return bundled.isNull() ? widget->style()->standardIcon(kind, nullptr, widget) : bundled;
 }
 
 } // namespace

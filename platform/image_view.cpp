@@ -1,27 +1,13 @@
 #include "platform/image_view.h"
 
-#include <QAccessibleWidget>
+#include "platform/accessible_role.h"
+
 #include <QPainter>
 
-namespace {
-
-// A picture, to assistive technology; what it shows is said by the accessible name its owner
-// gives it.
-QAccessibleInterface* ImageAccessibleFactory(const QString& className, QObject* object) {
-    // Owned by Qt's accessibility cache, which deletes it with the control.
-    if (className == QLatin1String("TImage") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
-    return nullptr;
-}
-
-} // namespace
-
 TImage::TImage(QWidget* parent) : QWidget(parent) {
-    static const bool factoryInstalled = [] {
-        QAccessible::installFactory(ImageAccessibleFactory);
-        return true;
-    }();
-    Q_UNUSED(factoryInstalled);
+    // A picture, to assistive technology; what it shows is said by the accessible name its
+    // owner gives it.
+    SetAccessibleRole("TImage", QAccessible::Graphic);
 }
 
 void TImage::SetPicture(const QImage& picture) {

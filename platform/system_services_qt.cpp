@@ -18,22 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Where the running instance listens for later starts: beside its lock, in the user's own
-// runtime folder, which no other user can enter. Windows has no such folder for pipes: there
-// the user's name keeps users apart, and the server's access option keeps others out.
-QString HandOverAddress(const QString& name) {
-#ifdef Q_OS_WIN
-    return name + u'-' + qEnvironmentVariable("USERNAME");
-#else
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return folder.isEmpty() ? QString() : QDir(folder).filePath(name + QStringLiteral(".socket"));
-#endif
-}
-
-} // namespace
-
 QtSystemServices::QtSystemServices() = default;
 QtSystemServices::~QtSystemServices() = default;
 

@@ -45,5 +45,9 @@ private:
 // The services of the platform the program runs on.
 std::unique_ptr<SystemServices> MakeSystemServices();
 
+// Where the running instance listens for later starts; empty when there is nowhere to. Each
+// system has its own, beside MakeSystemServices.
+QString HandOverAddress(const QString& name);
+
 // The "Name|*.a;*.b" filter form turned into Qt's "Name (*.a *.b)", pairs joined by ";;".
 QString QtFilterFrom(const QString& pipeFilter);

@@ -36,3 +36,9 @@ public:
 std::unique_ptr<SystemServices> MakeSystemServices() {
     return std::make_unique<WindowsSystemServices>();
 }
+
+// Windows has no runtime folder of the user's own for pipes: the user's name keeps users
+// apart, and the server's access option keeps others out.
+QString HandOverAddress(const QString& name) {
+    return name + u'-' + qEnvironmentVariable("USERNAME");
+}

@@ -1,10 +1,6 @@
-#include "browse/folder_listing.h"
 #include "names/natural_order.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLocale>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
@@ -12,10 +8,6 @@
 #include <thread>
 
 #include <unicode/uloc.h>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 using namespace Qt::StringLiterals;
 
@@ -33,10 +25,6 @@ private Q_SLOTS:
     void sortGivesOneOrderWhateverTheInput();
     void sortTakesTextsOfAnyLength();
     void sortOfPlainAsciiNamesAgreesWithCompare();
-
-    void listsFilesOnly();
-    void listsSubfoldersOnly();
-    void missingFolderListsNothing();
 };
 
 void TestNaturalOrder::compare_data() {
@@ -268,55 +256,6 @@ void TestNaturalOrder::sortOfPlainAsciiNamesAgreesWithCompare() {
         SortNatural(block);
         QCOMPARE(block.ToStringList(), names);
     }
-}
-
-void TestNaturalOrder::listsFilesOnly() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QDir dir(folder.path());
-    for (const QString& name : {u"IMG_10.jpg"_s, u"img_2.jpg"_s, u"a.txt"_s, u".hidden.jpg"_s}) {
-        QFile file(dir.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    }
-    QVERIFY(dir.mkdir(u"subfolder"_s));
-    QVERIFY(dir.mkdir(u".hidden folder"_s));
-    QStringList expected = {u"a.txt"_s, u"img_2.jpg"_s, u"IMG_10.jpg"_s};
-#ifdef Q_OS_UNIX
-    // A broken link and a pipe are still entries a user sees in the folder; a link to a
-    // folder is a folder.
-    QVERIFY(QFile::link(dir.filePath(u"gone.jpg"_s), dir.filePath(u"broken link"_s)));
-    QVERIFY(QFile::link(dir.filePath(u"a.txt"_s), dir.filePath(u"link to file"_s)));
-    QVERIFY(QFile::link(dir.filePath(u"subfolder"_s), dir.filePath(u"link to folder"_s)));
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(u"pipe"_s)).constData(), 0600), 0);
-    expected = {u"a.txt"_s,      u"broken link"_s,  u"img_2.jpg"_s,
-                u"IMG_10.jpg"_s, u"link to file"_s, u"pipe"_s};
-#endif
-    QCOMPARE(ListFolder(folder.path()).files.ToStringList(), expected);
-}
-
-void TestNaturalOrder::listsSubfoldersOnly() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    QDir dir(folder.path());
-    for (const QString& name : {u"b10"_s, u"B9"_s, u"a"_s, u".git"_s})
-        QVERIFY(dir.mkdir(name));
-    QFile file(dir.filePath(u"file"_s));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QStringList expected = {u"a"_s, u"B9"_s, u"b10"_s};
-#ifdef Q_OS_UNIX
-    QVERIFY(QFile::link(dir.filePath(u"a"_s), dir.filePath(u"c link"_s)));
-    QVERIFY(QFile::link(dir.filePath(u"gone"_s), dir.filePath(u"d broken"_s)));
-    expected.append(u"c link"_s);
-#endif
-    QCOMPARE(ListSubfolders(folder.path()), expected);
-}
-
-void TestNaturalOrder::missingFolderListsNothing() {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString missing = QDir(folder.path()).filePath(u"not here"_s);
-    QVERIFY(ListFolder(missing).files.isEmpty());
-    QVERIFY(ListSubfolders(missing).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestNaturalOrder)

@@ -32,6 +32,31 @@ PatchRules EveryRule() {
     return rules;
 }
 
+// The picture line the page writes for `name` at place 3 of the file list, read back from the
+// page's bytes (without its line end).
+QByteArray WrittenPictureLine(const QString& name, bool withTitle) {
+    LineList page;
+    AssemblePage(LineList(), {u"a.txt"_s, u"b.txt"_s, u"c.txt"_s, name}, withTitle, LineList(),
+                 page);
+    // The byte order mark and the empty line under the (empty) header, then the picture.
+    const QList<QByteArray> lines = page.ToFileBytes().split('\n');
+    if (lines.size() < 2 || !lines[1].endsWith('\r'))
+        return QByteArray();
+    return lines[1].chopped(1);
+}
+
+// The rules applied the plain way: each line that begins with a rule's marker becomes the
+// rule's text, the rules tried in order on the line as the rule before left it.
+QStringList PatchedByHand(QStringList lines, const PatchRules& rules) {
+    for (QString& line : lines) {
+        for (const PatchRule& rule : rules) {
+            if (line.toUtf8().startsWith(rule.marker))
+                line = rule.replacement();
+        }
+    }
+    return lines;
+}
+
 } // namespace
 
 class TestPage : public QObject {
@@ -105,8 +130,7 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, withTitle);
         QFETCH(QString, line);
-        const QString ext = ItemExtension(name);
-        QCOMPARE(ImageLine(ItemId(3), name, ItemTitle(name, ext), withTitle), line);
+        QCOMPARE(QString::fromUtf8(WrittenPictureLine(name, withTitle)), line);
     }
 
     // Names are copied in blocks of characters; a character to encode must be found wherever
@@ -136,8 +160,7 @@ private Q_SLOTS:
                         "<img onclick=\"PokazImg('myImg3')\" id=\"myImg3\" class=\"myImg\" src=\"" +
                         before + special.address + after + ".jpg\" title=\"" + before +
                         special.title + after + "\">";
-                    QCOMPARE(ImageLine(ItemId(3), name, ItemTitle(name, u".jpg"_s), true).toUtf8(),
-                             expected);
+                    QCOMPARE(WrittenPictureLine(name, true), expected);
                 }
             }
         }
@@ -204,6 +227,7 @@ private Q_SLOTS:
                                          CountLineBytes(1) + "\r\n\r\n");
     }
 
+    // The rules' lines found, and the page saved around them: the file holds the patched page.
     void patchRules_data() {
         QTest::addColumn<QStringList>("page");
         QTest::addColumn<QStringList>("patched");
@@ -229,27 +253,13 @@ private Q_SLOTS:
         QTest::newRow("icon in single quotes")
             << QStringList{u"<link rel=\"shortcut icon\" href='a.ico'>"_s}
             << QStringList{u"<link rel=\"shortcut icon\" href=\"C:\\ikony\\strona.ico\">"_s};
-    }
-    void patchRules() {
-        QFETCH(QStringList, page);
-        QFETCH(QStringList, patched);
-        const PatchRules rules = EveryRule();
-        LineList out;
-        PatchLines(LineList::FromStrings(page), rules, out);
-        QCOMPARE(out.ToStrings(), patched);
-    }
-
-    // The page saved around the lines the rules replace holds the same bytes as the patched
-    // copy saved, for every row above and for lines shorter than a word, a bare "<title>"
-    // among them.
-    void savedAroundReplacedLinesEqualsThePatchedCopy_data() {
-        patchRules_data();
+        // Lines shorter than a word, a bare "<title>" among them.
         QTest::newRow("short lines and a bare title tag")
             << QStringList{u""_s, u"<"_s, u"<title>"_s, u"<titl"_s, u"<img onclick=\"x\">"_s}
             << QStringList{u""_s, u"<"_s, u"<title>Lato & <b></title>"_s, u"<titl"_s,
                            u"<img onclick=\"x\">"_s};
     }
-    void savedAroundReplacedLinesEqualsThePatchedCopy() {
+    void patchRules() {
         QFETCH(QStringList, page);
         QFETCH(QStringList, patched);
         const PatchRules rules = EveryRule();
@@ -260,6 +270,9 @@ private Q_SLOTS:
         TempFolder folder;
         lines.SaveToFile(folder.FilePath(u"page"_s), indices, replacements);
         QCOMPARE(folder.Read(u"page"_s), LineList::FromStrings(patched).ToFileBytes());
+        LineList read;
+        read.LoadFromFile(folder.FilePath(u"page"_s));
+        QCOMPARE(read.ToStrings(), patched);
         // Only the replaced lines were made anew.
         QCOMPARE(replacements.Count(), qsizetype(indices.size()));
     }
@@ -330,9 +343,7 @@ private Q_SLOTS:
             for (const PatchRules& rules : passes) {
                 LineList read;
                 read.LoadFromFile(reference);
-                LineList once;
-                PatchLines(read, rules, once);
-                once.SaveToFile(reference);
+                LineList::FromStrings(PatchedByHand(read.ToStrings(), rules)).SaveToFile(reference);
             }
 
             // Written twice into the same list (the second time into the buffers the first

@@ -6,6 +6,7 @@
 #include "files/regular_file.h"
 #include "files/safe_save.h"
 #include "support/file_size_limit.h"
+#include "support/special_files.h"
 #include "support/temp_folder.h"
 #include "templates/line_list.h"
 
@@ -280,11 +281,11 @@ private Q_SLOTS:
         else if (kind == u"a dangling link")
             QVERIFY(QFile::link(elsewhere.FilePath(u"created.html"_s), path));
         else if (kind == u"a link to a device")
-            QVERIFY(QFile::link(u"/dev/null"_s, path));
+            QVERIFY(LinkToNullDevice(path));
         else if (kind == u"a link to a folder")
             QVERIFY(QFile::link(elsewhere.Path(), path));
         else
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            QVERIFY(MakePipe(path));
         const QByteArray after = Bytes(3000);
         PrepareSave(how, path, after, scratch)();
 
@@ -487,11 +488,11 @@ private Q_SLOTS:
         const QString path = folder.FilePath(u"pixtoma.html"_s);
         const QByteArray page = FileForm({"<title>Lato</title>"});
         if (kind == u"pipe")
-            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            QVERIFY(MakePipe(path));
         else if (kind == u"folder")
             QVERIFY(QDir(folder.Path()).mkdir(u"pixtoma.html"_s));
         else if (kind == u"zero")
-            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+            QVERIFY(LinkToEndlessDevice(path));
         else if (kind == u"dangling")
             QVERIFY(QFile::link(folder.FilePath(u"none"_s), path));
         else

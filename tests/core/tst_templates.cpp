@@ -1,13 +1,12 @@
 #include "files/error.h"
 #include "files/paths.h"
+#include "support/special_files.h"
 #include "support/temp_folder.h"
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
 #include "templates/template_files.h"
 
 #include <QtTest>
-
-#include <sys/stat.h>
 
 class TestTemplates : public QObject {
     Q_OBJECT
@@ -84,11 +83,11 @@ private Q_SLOTS:
         folder.Write(u"pixtoma3k.dat"_s, "x");
         const QString header = folder.FilePath(u"pixtoma3p.dat"_s);
         if (kind == u"memory") // reading this process's own memory from offset 0 fails, for root too
-            QVERIFY(QFile::link(u"/proc/self/mem"_s, header));
+            QVERIFY(LinkToUnreadableFile(header));
         else if (kind == u"pipe")
-            QCOMPARE(::mkfifo(QFile::encodeName(header).constData(), 0600), 0);
+            QVERIFY(MakePipe(header));
         else
-            QVERIFY(QFile::link(u"/dev/zero"_s, header));
+            QVERIFY(LinkToEndlessDevice(header));
         LineList headerLines;
         LineList footerLines;
         try {

@@ -6,6 +6,7 @@
 #include "platform/toggle_switch.h"
 #include "support/file_size_limit.h"
 #include "support/picture_bytes.h"
+#include "support/special_files.h"
 #include "window_fixture.h"
 
 #include <QApplication>
@@ -388,7 +389,7 @@ private Q_SLOTS:
         QVERIFY(QDir(fixture.pictures.Path()).mkdir(u"Photos"_s));
         const QString photos = fixture.pictures.FilePath(u"Photos"_s);
         // It opens, but reading from its start fails, whoever the reader is.
-        QVERIFY(QFile::link(u"/proc/self/mem"_s, photos + u"/pixtoma.html"_s));
+        QVERIFY(LinkToUnreadableFile(photos + u"/pixtoma.html"_s));
         TForm1& w = fixture.Open();
         w.Edit4->SetText(u"Zima"_s);
         w.Edit5->SetText(u"zima.ico"_s);
@@ -666,13 +667,11 @@ private Q_SLOTS:
         fixture.pictures.Write(u"a.png"_s, PictureBytes({20, 50}, "PNG"));
         const QString page = fixture.pictures.FilePath(u"pixtoma.html"_s);
         if (kind == u"picture pipe")
-            QCOMPARE(::mkfifo(QFile::encodeName(fixture.pictures.FilePath(u"x.png"_s)).constData(),
-                              0600),
-                     0);
+            QVERIFY(MakePipe(fixture.pictures.FilePath(u"x.png"_s)));
         else if (kind == u"page pipe")
-            QCOMPARE(::mkfifo(QFile::encodeName(page).constData(), 0600), 0);
+            QVERIFY(MakePipe(page));
         else
-            QVERIFY(QFile::link(u"/dev/zero"_s, page));
+            QVERIFY(LinkToEndlessDevice(page));
         TForm1& w = fixture.Open();
         QVERIFY(Show(w));
         if (kind == u"picture pipe") {

@@ -260,6 +260,15 @@ void TestCommandLine::wrongCommandLineIsRefused_data() {
                                              << u"opcja --title: znaki sterujące"_s;
     QTest::newRow("unknown layout")
         << QStringList{u"--page"_s, u"--layout=grid"_s, u"."_s} << u"nieznany układ \"grid\""_s;
+    QTest::newRow("value given to a switch") << QStringList{u"--page"_s, u"--no-zoom=tak"_s, u"."_s}
+                                             << u"opcja --no-zoom nie przyjmuje wartości"_s;
+    QTest::newRow("one dash before a long name")
+        << QStringList{u"--page"_s, u"-title"_s, u"Lato"_s, u"."_s} << u"nieznana opcja -title"_s;
+    QTest::newRow("tab in the icon") << QStringList{u"--page"_s, u"--icon"_s, u"a\tb.ico"_s, u"."_s}
+                                     << u"opcja --icon: znaki sterujące"_s;
+    // The first fault is the one told.
+    QTest::newRow("two faults") << QStringList{u"--page"_s, u"--size=0x0"_s, u"--zoom"_s, u"."_s}
+                                << u"zły rozmiar \"0x0\""_s;
 }
 
 void TestCommandLine::wrongCommandLineIsRefused() {

@@ -11,61 +11,70 @@
 #include "platform/file_list_box.h"
 #include "platform/image_view.h"
 #include "platform/label.h"
+#include "platform/list_row_delegate.h"
 #include "platform/toggle_switch.h"
 #include "support/picture_bytes.h"
+#include "support/special_files.h"
 #include "window_fixture.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QStyleOptionComboBox>
 #include <QtTest>
+
+namespace {
+
+// A control as a failure message names it: its kind, its caption or the name a screen reader
+// gives it, and its place.
+QByteArray Name(QWidget* control) {
+    QString text;
+    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(control))
+        text = face->text(QAccessible::Name);
+    const QRect place = control->geometry();
+    return control->metaObject()->className() + QByteArray(" \"") + text.toUtf8() +
+           QByteArray("\" at ") + QByteArray::number(place.x()) + ',' +
+           QByteArray::number(place.y()) + ' ' + QByteArray::number(place.width()) + 'x' +
+           QByteArray::number(place.height());
+}
+
+// The controls on the window's client area that show something, in either view: not hidden,
+// and for a label, with a caption (the thumbnails' progress line is empty until they run).
+QList<QWidget*> ShownControls(TForm1& w) {
+    QList<QWidget*> shown;
+    for (QWidget* control :
+         w.Edit1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const auto* label = qobject_cast<TLabel*>(control);
+        if (!control->isHidden() && !(label && label->Caption().isEmpty()))
+            shown.append(control);
+    }
+    return shown;
+}
+
+bool ShowActive(TForm1& w) {
+    w.show();
+    QApplication::setActiveWindow(&w);
+    return QTest::qWaitForWindowActive(&w);
+}
+
+// The run under QT_SCALE_FACTOR really draws at that scale.
+bool RunsAtTheScaleAskedFor(const QWidget& w) {
+    const QByteArray factor = qgetenv("QT_SCALE_FACTOR");
+    return factor.isEmpty() ? w.devicePixelRatio() == 1.0
+                            : qFuzzyCompare(w.devicePixelRatio(), factor.toDouble());
+}
+
+} // namespace
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void controlsStartWhereTheLayoutPutsThem() {
+    // What the window looks like before anyone touches it: its own face, title and frame,
+    // and the placeholder picture in the preview.
+    void windowStartsWithItsOwnFace() {
         WindowFixture fixture;
         TForm1& w = fixture.Open();
-        const QList<std::pair<QWidget*, QRect>> places = {
-            {w.DriveComboBox1, {8, 8, 313, 25}},   {w.DirectoryListBox1, {9, 39, 313, 272}},
-            {w.FileListBox1, {328, 39, 433, 272}}, {w.Edit1, {8, 317, 313, 21}},
-            {w.Image1, {464, 317, 300, 300}},      {w.Image2, {344, 328, 105, 105}},
-            {w.Bevel2, {8, 366, 312, 2}},          {w.Edit2, {8, 375, 49, 21}},
-            {w.Edit3, {63, 375, 49, 21}},          {w.ToggleSwitch1, {8, 405, 204, 20}},
-            {w.ToggleSwitch2, {8, 431, 164, 20}},  {w.Button4, {8, 463, 75, 25}},
-            {w.Button5, {89, 463, 75, 25}},        {w.Bevel3, {8, 493, 312, 2}},
-            {w.Bevel4, {8, 545, 312, 2}},          {w.ToggleSwitch3, {8, 556, 261, 20}},
-            {w.Bevel1, {8, 585, 312, 2}},          {w.Button1, {8, 593, 100, 25}},
-            {w.Button2, {114, 593, 100, 25}},      {w.Button3, {220, 593, 100, 25}},
-            {w.Bevel5, {8, 632, 758, 2}},          {w.Edit4, {72, 640, 248, 21}},
-            {w.Button7, {636, 665, 125, 25}},      {w.Button6, {326, 666, 25, 25}},
-            {w.Edit5, {72, 667, 248, 21}},         {w.ToggleSwitch5, {357, 669, 165, 20}},
-            {w.Bevel6, {6, 696, 758, 2}},          {w.ToggleSwitch4, {72, 705, 120, 20}},
-        };
-        for (const auto& [control, rect] : places) {
-            // A switch may grow to the right to show its whole caption in a wider face.
-            if (qobject_cast<TToggleSwitch*>(control)) {
-                QCOMPARE(control->pos(), rect.topLeft());
-                QCOMPARE(control->height(), rect.height());
-                QVERIFY(control->width() >= rect.width());
-                QVERIFY(control->width() >= control->sizeHint().width());
-            } else {
-                QCOMPARE(control->geometry(), rect);
-            }
-        }
-        // Nothing grown may reach into the control beside it.
-        QVERIFY(w.ToggleSwitch3->geometry().right() < w.Image1->x());
-        QVERIFY(w.ToggleSwitch1->geometry().right() < w.Image1->x());
-        QVERIFY(w.ToggleSwitch5->geometry().right() < w.Button7->x());
-        QVERIFY(w.ToggleSwitch4->geometry().right() < w.ToggleSwitch5->x());
-        // No button caption is clipped.
-        for (TButton* button : {w.Button1, w.Button2, w.Button3, w.Button4, w.Button5, w.Button6, w.Button7})
-            QVERIFY2(button->fontMetrics().horizontalAdvance(button->Caption()) + 8 <= button->width(),
-                     qPrintable(button->Caption()));
-        // Labels size themselves to their text from their design corner.
-        QCOMPARE(w.Label1->pos(), QPoint(8, 526));
-        QCOMPARE(w.Label2->pos(), QPoint(8, 643));
-        QCOMPARE(w.Label3->pos(), QPoint(8, 668));
         QVERIFY(w.Image2->isHidden());
         QCOMPARE(w.Image1->Picture().size(), QSize(256, 256));
         QVERIFY(w.Image1->Picture().hasAlphaChannel());
@@ -76,6 +85,141 @@ private Q_SLOTS:
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(w.minimumSize(), w.maximumSize());
+    }
+
+    // Every control a user is shown lies whole inside the window, in one view only: the
+    // compact view shows all of it or none of it, the extended view all of every control.
+    // No two controls shown together overlap, the thumbnails' stop button included, so no
+    // control hides part of another, whatever font stands in for the window's face.
+    void controlsLieWholeInTheirViewAndClearOfEachOther() {
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        QVERIFY(ShowActive(w));
+        QVERIFY(RunsAtTheScaleAskedFor(w));
+        QWidget* client = w.Edit1->parentWidget();
+        // Shown while thumbnails are made; its place must be free then too.
+        w.Thumbnails->StopButton()->show();
+        const QList<QWidget*> shown = ShownControls(w);
+        QVERIFY(shown.contains(w.Thumbnails->StopButton()));
+        QVERIFY(!shown.contains(w.Image2));
+
+        QCOMPARE(w.size(), client->size());
+        QList<QWidget*> inCompactView;
+        for (QWidget* control : shown) {
+            const QRect place = control->geometry();
+            QVERIFY2(!place.isEmpty(), Name(control).constData());
+            QVERIFY2(client->rect().contains(place) || !client->rect().intersects(place),
+                     Name(control).constData());
+            if (client->rect().contains(place))
+                inCompactView.append(control);
+        }
+        // The compact view holds the browser, the layout controls and the page buttons.
+        const QList<QWidget*> compact = {w.DirectoryListBox1, w.FileListBox1, w.Image1,
+                                         w.ToggleSwitch3,     w.Button1,      w.Button3};
+        for (QWidget* control : compact)
+            QVERIFY2(inCompactView.contains(control), Name(control).constData());
+        const QList<QWidget*> extendedOnly = {w.Edit4, w.Edit5, w.ToggleSwitch4, w.ToggleSwitch6};
+        for (QWidget* control : extendedOnly)
+            QVERIFY2(!inCompactView.contains(control), Name(control).constData());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+        QVERIFY(w.ExtendedViewShown());
+        QCOMPARE(w.size(), client->size());
+        for (QWidget* control : shown)
+            QVERIFY2(client->rect().contains(control->geometry()), Name(control).constData());
+
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            for (qsizetype j = i + 1; j < shown.size(); ++j) {
+                QVERIFY2(!shown[i]->geometry().intersects(shown[j]->geometry()),
+                         (Name(shown[i]) + " overlaps " + Name(shown[j])).constData());
+            }
+        }
+    }
+
+    // A field's caption stands to its left on the same line, close enough to be read as its
+    // name, with nothing between the two.
+    void labelsStandBesideTheirFields() {
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        QVERIFY(ShowActive(w));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+        const QList<QWidget*> shown = ShownControls(w);
+        const QList<std::pair<TLabel*, TEdit*>> captions = {{w.Label2, w.Edit4},
+                                                            {w.Label3, w.Edit5}};
+        for (const auto& [label, field] : captions) {
+            QCOMPARE(label->buddy(), field);
+            const QRect caption = label->geometry();
+            const QRect box = field->geometry();
+            QVERIFY2(caption.right() < box.left(), qPrintable(label->Caption()));
+            QVERIFY2(box.left() - caption.right() <= 24, qPrintable(label->Caption()));
+            QVERIFY2(box.top() <= caption.center().y() && caption.center().y() <= box.bottom(),
+                     qPrintable(label->Caption()));
+            const QRect between(QPoint(caption.right() + 1, caption.top()),
+                                QPoint(box.left() - 1, caption.bottom()));
+            for (QWidget* control : shown)
+                QVERIFY2(control == label || control == field ||
+                             !control->geometry().intersects(between),
+                         Name(control).constData());
+        }
+    }
+
+    // No text is cut: captions of buttons, labels and switches fit their controls in width and
+    // height, a picture-box size field shows its largest value whole, and a row of the lists
+    // is as tall as their text.
+    void textsAreShownWhole() {
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        QVERIFY(ShowActive(w));
+        QVERIFY(RunsAtTheScaleAskedFor(w));
+        w.Thumbnails->StopButton()->show();
+        for (QWidget* control : ShownControls(w)) {
+            const QFontMetrics metrics = control->fontMetrics();
+            if (auto* button = qobject_cast<TButton*>(control)) {
+                QVERIFY2(metrics.horizontalAdvance(button->Caption()) + 8 <= button->width(),
+                         qPrintable(button->Caption()));
+                QVERIFY2(metrics.height() <= button->height(), qPrintable(button->Caption()));
+            } else if (auto* label = qobject_cast<TLabel*>(control)) {
+                QVERIFY2(metrics.horizontalAdvance(label->Caption()) <= label->width(),
+                         qPrintable(label->Caption()));
+                QVERIFY2(metrics.height() <= label->height(), qPrintable(label->Caption()));
+            } else if (auto* toggle = qobject_cast<TToggleSwitch*>(control)) {
+                // Its size hint holds the longer of its two captions whole.
+                QVERIFY2(toggle->sizeHint().width() <= toggle->width(),
+                         qPrintable(toggle->Caption()));
+                QVERIFY2(toggle->sizeHint().height() <= toggle->height(),
+                         qPrintable(toggle->Caption()));
+            } else if (auto* field = qobject_cast<TEdit*>(control)) {
+                // Qt's own least height for a line of this font in this style.
+                QVERIFY2(field->minimumSizeHint().height() <= field->height(),
+                         Name(control).constData());
+            } else if (qobject_cast<QAbstractItemView*>(control)) {
+                // Rows are of one fixed height, whatever their text.
+                QVERIFY2(metrics.height() <= ListRowDelegate::RowHeight, Name(control).constData());
+            } else if (auto* drives = qobject_cast<TDriveComboBox*>(control)) {
+                // The field the style shows the chosen entry in holds a line of its font.
+                QStyleOptionComboBox option;
+                option.initFrom(drives);
+                option.frame = true;
+                option.subControls = QStyle::SC_All;
+                const QRect shownEntry = drives->style()->subControlRect(
+                    QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, drives);
+                QVERIFY2(metrics.height() <= shownEntry.height(), Name(control).constData());
+            } else {
+                // Separators and pictures hold no text.
+                QVERIFY2(qobject_cast<TBevel*>(control) || qobject_cast<TImage*>(control),
+                         Name(control).constData());
+            }
+        }
+        // The largest size a picture box takes, in the narrow size fields.
+        for (TEdit* size : {w.Edit2, w.Edit3}) {
+            size->SetText(u"1920"_s);
+            size->setCursorPosition(0);
+            const QImage start = size->grab().toImage();
+            size->end(false);
+            // Were the text cut, moving to its end would scroll it.
+            QCOMPARE(size->grab().toImage().copy(0, 0, size->width() / 2, size->height()),
+                     start.copy(0, 0, size->width() / 2, size->height()));
+        }
     }
 
     // Every size the window is handed is compiled into the program, from the title bar's 16 px
@@ -193,7 +337,7 @@ private Q_SLOTS:
     void unreadableTemplateAtStartStopsTheWindow() {
 #ifdef Q_OS_LINUX
         WindowFixture fixture(false, true);
-        QVERIFY(QFile::link(u"/proc/self/mem"_s, fixture.program.FilePath(u"pixtoma3p.dat"_s)));
+        QVERIFY(LinkToUnreadableFile(fixture.program.FilePath(u"pixtoma3p.dat"_s)));
         QVERIFY_THROWS_EXCEPTION(PixtomaError, fixture.Open());
 #else
         QSKIP("needs a file that exists but cannot be read");
@@ -284,6 +428,11 @@ private Q_SLOTS:
         for (qsizetype i = 0; i < order.size(); ++i) {
             QCOMPARE(QApplication::focusWidget(), order[i]);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // The walk passes every control a user can work from the keyboard.
+        for (QWidget* control : ShownControls(w)) {
+            if (control->focusPolicy() & Qt::TabFocus)
+                QVERIFY2(order.contains(control), Name(control).constData());
         }
     }
 

@@ -6,13 +6,12 @@
 #include "platform/directory_list_box.h"
 #include "platform/toggle_switch.h"
 #include "support/file_size_limit.h"
+#include "support/special_files.h"
 #include "window_fixture.h"
 
 #include <QtTest>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <list>
 
 namespace {
 
@@ -210,12 +209,10 @@ private Q_SLOTS:
         fixture.pictures.Write(u" b.png"_s, "x");
         fixture.pictures.Write(u"\uFEFFc.png"_s, "x");
         const QByteArray folder = QFile::encodeName(fixture.pictures.Path()) + '/';
-        for (const char* name : {"d\xFF.png", "e\xC5.jpg", "\xFE notes.txt"}) {
-            // Opened by its bytes: the name as text would not be these bytes.
-            const int fd = ::open((folder + name).constData(), O_WRONLY | O_CREAT, 0644);
-            QVERIFY(fd >= 0);
-            ::close(fd);
-        }
+        // Made by their bytes: the names as text would not be these bytes.
+        std::list<FileNamedByBytes> oddNames;
+        for (const char* name : {"d\xFF.png", "e\xC5.jpg", "\xFE notes.txt"})
+            QVERIFY(oddNames.emplace_back(folder + name).Made());
         TForm1& w = fixture.Open();
         QCOMPARE(w.FileListBox1->Names().ToStringList(), (QStringList{u" b.png"_s, u"a.jpg"_s, u"\uFEFFc.png"_s}));
         QCOMPARE(w.FileListBox1->LeftOut(), 3);
@@ -224,9 +221,9 @@ private Q_SLOTS:
                                   Img(2, "\xEF\xBB\xBF" "c.png", "\xEF\xBB\xBF" "c");
         QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(kHeader, images, 3, kFooter));
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 3 (pominięto 3: błędne nazwy)"_s);
-        // Removed by their bytes: the temporary folder cannot name them to remove them.
-        for (const char* name : {"d\xFF.png", "e\xC5.jpg", "\xFE notes.txt"})
-            QCOMPARE(::unlink((folder + name).constData()), 0);
+        // Still there under their bytes, for nothing may have renamed or removed them.
+        for (FileNamedByBytes& name : oddNames)
+            QVERIFY(name.Remove());
     }
 
     // A page that cannot be written: the error box, no page and nothing half-written, no new
