@@ -3,7 +3,6 @@
 #include "files/error.h"
 #include "files/paths.h"
 #include "files/safe_save.h"
-#include "thumbnails/atomic_file_writer.h"
 #include "thumbnails/file_stamp.h"
 #include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
@@ -85,9 +84,10 @@ void ThumbnailJob::State::RemoveLeftoverParts(const OutputFolder& folder) {
     QDirIterator entries(folder.path, QDir::Files | QDir::Hidden | QDir::System);
     while (entries.hasNext()) {
         entries.next();
-        // A part file is only ever ours, and whole or not it is never the thumbnail.
-        if (AtomicFileWriter::IsPartName(entries.fileName(), IsThumbnailName))
-            QFile::remove(entries.filePath());
+        // A part file is only ever ours, and whole or not it is never the thumbnail. The
+        // next save of its thumbnail would remove it as well, but its picture may be gone.
+        if (SafeSave::IsTemporaryName(entries.fileName(), IsThumbnailName))
+            SafeSave::RemoveLeftover(entries.filePath());
     }
 }
 
@@ -222,8 +222,15 @@ bool ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, const
     const QByteArray bytes = EncodeWebp(image);
     if (bytes.isEmpty() || !RecordMade(folder, name))
         return false;
-    AtomicFileWriter writer(folder.path, name);
-    return writer.IsOpen() && writer.Write(bytes) && writer.Commit();
+    // Not synced: a thumbnail lost to a crash of the system is made again by the next run.
+    try {
+        SafeSave save(JoinPath(folder.path, name), {.sync = false, .releaseReplacedLater = false});
+        save.Write(bytes);
+        save.Commit();
+        return true;
+    } catch (const PixtomaError&) {
+        return false;
+    }
 }
 
 Outcome ThumbnailJob::State::MakeOne(const QString& picture) {

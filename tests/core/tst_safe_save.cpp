@@ -10,10 +10,13 @@
 #include "support/temp_folder.h"
 #include "templates/line_list.h"
 
+#include <QProcess>
 #include <QThreadPool>
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <sys/mount.h>
@@ -107,6 +110,43 @@ private:
     QByteArray m_folder;
     bool m_mounted = false;
 };
+
+// What another process's save holds of `path` while it runs: its temporary file, hidden
+// beside the target and named after it.
+QString TemporaryOf(const QString& folder, const QString& name) {
+    return QDir(folder).filePath(u"."_s + name + u".pixtoma-part"_s);
+}
+
+constexpr qsizetype kChildBytes = 100 * 1024;
+
+// Child modes of this program: a save killed half-way, with part of the bytes in its
+// temporary file; and a save that waits between its writes and its commit for a line on its
+// input, having said "writing" when its bytes are in the file.
+[[noreturn]] void SaveAndDie(const QString& path) {
+    try {
+        SafeSave save(path);
+        save.Write(QByteArray(kChildBytes, 'k'));
+        std::raise(SIGKILL);
+    } catch (const PixtomaError&) {
+    }
+    std::exit(3);
+}
+
+[[noreturn]] void SaveSlowly(const QString& path) {
+    try {
+        SafeSave save(path);
+        save.Write(QByteArray(kChildBytes, 'c'));
+        std::fputs("writing\n", stdout);
+        std::fflush(stdout);
+        char line[8];
+        if (!std::fgets(line, sizeof line, stdin))
+            std::exit(4);
+        save.Commit();
+        std::exit(0);
+    } catch (const PixtomaError&) {
+    }
+    std::exit(3);
+}
 
 } // namespace
 
@@ -312,6 +352,103 @@ private Q_SLOTS:
             QStringList{u"pixtoma.html"_s});
     }
 
+    // What a killed save left beside the file (its temporary, under the name the next save of
+    // that file takes) goes with that next save, and nothing but the saved file is left.
+    void leftoverOfAKilledSaveGoesWithTheNextSave_data() {
+        QTest::addColumn<QString>("left");
+        QTest::newRow("a save killed half-way") << u"killed"_s;
+        QTest::newRow("a file of that name that no save holds") << u"file"_s;
+        QTest::newRow("a link of that name to another file") << u"link"_s;
+        QTest::newRow("a leftover under the second name, beside a save in progress") << u"second"_s;
+    }
+    void leftoverOfAKilledSaveGoesWithTheNextSave() {
+        QFETCH(QString, left);
+        TempFolder elsewhere;
+        TempFolder folder;
+        const QByteArray before = Bytes(3000);
+        const QString path = folder.Write(u"pixtoma.html"_s, before);
+        const QString temporary = TemporaryOf(folder.Path(), u"pixtoma.html"_s);
+        const QByteArray precious = "another user's file";
+        std::unique_ptr<SafeSave> inProgress;
+        if (left == u"killed") {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(), {u"--save-and-die"_s, path});
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+            QCOMPARE(QFileInfo(temporary).size(), kChildBytes);
+        } else if (left == u"file") {
+            folder.Write(QFileInfo(temporary).fileName(), "half a page");
+        } else if (left == u"link") {
+            QVERIFY(QFile::link(elsewhere.Write(u"other.html"_s, precious), temporary));
+        } else {
+            inProgress = std::make_unique<SafeSave>(path);
+            folder.Write(u".pixtoma.html.1.pixtoma-part"_s, "half a page");
+        }
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), before);
+
+        const QByteArray after = Bytes(5000);
+        LineList list;
+        list.SetFileBytes(after);
+        list.SaveToFile(path);
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), after);
+        if (inProgress) {
+            QCOMPARE(Entries(folder.Path()),
+                     (QStringList{QFileInfo(temporary).fileName(), u"pixtoma.html"_s}));
+            inProgress.reset();
+        }
+        QCOMPARE(Entries(folder.Path()), QStringList{u"pixtoma.html"_s});
+        QCOMPARE(Entries(elsewhere.Path()),
+                 left == u"link" ? QStringList{u"other.html"_s} : QStringList());
+        if (left == u"link")
+            QCOMPARE(elsewhere.Read(u"other.html"_s), precious);
+    }
+
+    // A save of the same file in progress, in another process or in this one, keeps its
+    // temporary file: this save takes another, and each commits whole what it wrote.
+    void saveInProgressIsLeftAlone_data() {
+        QTest::addColumn<bool>("otherProcess");
+        QTest::newRow("in another process") << true;
+        QTest::newRow("in this process") << false;
+    }
+    void saveInProgressIsLeftAlone() {
+        QFETCH(bool, otherProcess);
+        TempFolder folder;
+        const QString path = folder.Write(u"pixtoma.html"_s, "old page");
+        const QString temporary = TemporaryOf(folder.Path(), u"pixtoma.html"_s);
+        const QByteArray theirs(kChildBytes, 'c');
+        QProcess child;
+        std::unique_ptr<SafeSave> inProgress;
+        if (otherProcess) {
+            child.start(QCoreApplication::applicationFilePath(), {u"--save-slowly"_s, path});
+            QVERIFY(child.waitForReadyRead(60000));
+            QCOMPARE(child.readLine(), QByteArray("writing\n"));
+        } else {
+            inProgress = std::make_unique<SafeSave>(path);
+            inProgress->Write(theirs);
+        }
+        QCOMPARE(QFileInfo(temporary).size(), kChildBytes);
+
+        const QByteArray ours = Bytes(5000);
+        {
+            SafeSave save(path);
+            save.Write(ours);
+            save.Commit();
+        }
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), ours);
+        QCOMPARE(QFileInfo(temporary).size(), kChildBytes);
+
+        if (otherProcess) {
+            child.write("\n");
+            QVERIFY(child.waitForFinished(60000));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child.exitCode(), 0);
+        } else {
+            inProgress->Commit();
+        }
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), theirs);
+        QCOMPARE(Entries(folder.Path()), QStringList{u"pixtoma.html"_s});
+    }
+
     void failedSaveSaysWhyInPolish() {
         TempFolder folder;
         QVERIFY(QDir(folder.Path()).mkdir(u"pixtoma.html"_s));
@@ -426,5 +563,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSafeSave)
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], "--save-and-die") == 0)
+        SaveAndDie(QString::fromLocal8Bit(argv[2]));
+    if (argc == 3 && qstrcmp(argv[1], "--save-slowly") == 0)
+        SaveSlowly(QString::fromLocal8Bit(argv[2]));
+    QCoreApplication app(argc, argv);
+    TestSafeSave test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_safe_save.moc"

@@ -3,6 +3,8 @@
 #include "app/thumbnail_run.h"
 #include "support/file_size_limit.h"
 
+#include "files/error.h"
+#include "files/safe_save.h"
 #include "platform/bevel.h"
 #include "platform/button.h"
 #include "platform/file_list_box.h"
@@ -11,7 +13,6 @@
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
-#include "thumbnails/atomic_file_writer.h"
 #include "thumbnails/thumbnail_files.h"
 #include "thumbnails/thumbnail_job.h"
 
@@ -154,13 +155,16 @@ QStringList PartFiles(const QString& folder) {
     if (!list.open(QIODevice::Append) || list.write("+\n600 " + name.toUtf8() + "\n") < 0)
         std::exit(2);
     list.close();
-    AtomicFileWriter writer(folder, name);
-    const QByteArray half(256 * 1024, 'x');
-    if (!writer.IsOpen() || !writer.Write(half))
-        std::exit(3);
+    try {
+        SafeSave writer(QDir(folder).filePath(name),
+                        {.sync = false, .releaseReplacedLater = false});
+        writer.Write(QByteArray(256 * 1024, 'x'));
 #ifdef Q_OS_UNIX
-    std::raise(SIGKILL);
+        std::raise(SIGKILL);
 #endif
+    } catch (const PixtomaError&) {
+        std::exit(3);
+    }
     std::exit(4);
 }
 
@@ -653,7 +657,7 @@ private Q_SLOTS:
         QCOMPARE(g.pictures.Read(made), before);
         const QStringList parts = PartFiles(g.pictures.FilePath(folder));
         QCOMPARE(parts.size(), 1);
-        QVERIFY(parts[0].startsWith(u"a.jpg.webp."_s));
+        QCOMPARE(parts[0], u".a.jpg.webp.pixtoma-part"_s);
         QCOMPARE(QFileInfo(QDir(g.pictures.FilePath(folder)).filePath(parts[0])).size(),
                  256 * 1024);
 
