@@ -14,10 +14,11 @@ shift 4
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-# A figure's line is its label, then the run's median in ms; keep "label<TAB>ms".
+# A figure's line is its label (which may hold whole numbers), then the run's median in ms,
+# the first number with a decimal point; keep "label<TAB>ms".
 figures() {
     awk '/\[.*\.\..*\].*pairs\)/ {
-        for (i = 1; i <= NF; ++i) if ($i ~ /^[0-9.]+$/) { label = $1; for (j = 2; j < i; ++j) label = label " " $j; print label "\t" $i; break }
+        for (i = 1; i <= NF; ++i) if ($i ~ /^[0-9]+\.[0-9]+$/) { label = $1; for (j = 2; j < i; ++j) label = label " " $j; print label "\t" $i; break }
     }' "$1"
 }
 
