@@ -252,10 +252,10 @@ void TForm1::BuildExtendedFields() {
     ToggleSwitch4->SetStateCaptions(QStringLiteral("Zoom Obrazu"), QStringLiteral("Bez Zoom'u"));
     ToggleSwitch4->SetState(tssOn);
 
-    ToggleSwitch6 = new TToggleSwitch(client);
-    ToggleSwitch6->setGeometry(208, 705, 120, 20);
-    ToggleSwitch6->SetStateCaptions(QStringLiteral("Miniatury"), QStringLiteral("Bez miniatur"));
-    ToggleSwitch6->SetState(tssOn);
+    ThumbnailsSwitch = new TToggleSwitch(client);
+    ThumbnailsSwitch->setGeometry(208, 705, 120, 20);
+    ThumbnailsSwitch->SetStateCaptions(QStringLiteral("Miniatury"), QStringLiteral("Bez miniatur"));
+    ThumbnailsSwitch->SetState(tssOn);
 
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetFilter(QStringLiteral("Pliki ikon|*.ico"));
@@ -271,13 +271,13 @@ void TForm1::FitSwitchCaptions() {
     // The layout was drawn for Tahoma; a wider face standing in for it must not clip a
     // switch's caption, so a switch grows to the right into the free space beside it.
     for (TToggleSwitch* toggle : {ToggleSwitch1, ToggleSwitch2, ToggleSwitch3, ToggleSwitch4,
-                                  ToggleSwitch5, ToggleSwitch6}) {
+                                  ToggleSwitch5, ThumbnailsSwitch}) {
         if (toggle->sizeHint().width() > toggle->width())
             toggle->resize(toggle->sizeHint().width(), toggle->height());
     }
     // The thumbnail switch keeps clear of whatever grew to its left.
-    ToggleSwitch6->move(qMax(ToggleSwitch6->x(), ToggleSwitch4->geometry().right() + 16),
-                        ToggleSwitch6->y());
+    ThumbnailsSwitch->move(qMax(ThumbnailsSwitch->x(), ToggleSwitch4->geometry().right() + 16),
+                           ThumbnailsSwitch->y());
 }
 
 void TForm1::NameControlsForScreenReaders() {
@@ -323,7 +323,7 @@ void TForm1::SetKeyboardOrder() {
                                       Button6,
                                       ToggleSwitch5,
                                       Button7,
-                                      ToggleSwitch6};
+                                      ThumbnailsSwitch};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     DirectoryListBox1->setFocus();

@@ -114,7 +114,7 @@ public:
     TOpenDialog* OpenDialog1 = nullptr;     // the icon file chooser behind "I"
     // Thumbnails: the switch right of the zoom switch; their progress and stop button sit
     // above the picture count, seen in both views.
-    TToggleSwitch* ToggleSwitch6 = nullptr; // make the page's thumbnails after "Utwórz HTML"
+    TToggleSwitch* ThumbnailsSwitch = nullptr; // make the page's thumbnails after "Utwórz HTML"
     ThumbnailRun* Thumbnails = nullptr;
 
     // The window's own handlers.

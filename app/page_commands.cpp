@@ -58,7 +58,7 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::StartThumbnails() {
-    if (ToggleSwitch6->State() == tssOff) {
+    if (ThumbnailsSwitch->State() == tssOff) {
         Thumbnails->Abandon();
         return;
     }

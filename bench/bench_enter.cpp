@@ -80,7 +80,7 @@ int main(int argc, char* argv[]) {
     // The page the program itself writes there, with a title and an icon to read back.
     form.DirectoryListBox1->SetDirectory(pictures.path());
     form.DirectoryListBox1->FinishListing();
-    form.ToggleSwitch6->SetState(tssOff);
+    form.ThumbnailsSwitch->SetState(tssOff);
     form.Edit4->SetText(QStringLiteral("Wakacje 2026"));
     form.Edit5->SetText(QStringLiteral("ikona.ico"));
     form.Button1Click(&form);

@@ -156,7 +156,7 @@ int main(int argc, char* argv[]) {
         form.DirectoryListBox1->SetDirectory(pictures.path());
         form.DirectoryListBox1->FinishListing();
         form.ToggleSwitch4->SetState(tssOff);
-        form.ToggleSwitch6->SetState(tssOff); // the page alone: no thumbnails behind it
+        form.ThumbnailsSwitch->SetState(tssOff); // the page alone: no thumbnails behind it
         form.Edit4->SetText(QStringLiteral("Wakacje 2026"));
         form.Edit5->SetText(QStringLiteral("ikona.ico"));
 

@@ -118,7 +118,8 @@ private Q_SLOTS:
                                          w.ToggleSwitch3,     w.Button1,      w.Button3};
         for (QWidget* control : compact)
             QVERIFY2(inCompactView.contains(control), Name(control).constData());
-        const QList<QWidget*> extendedOnly = {w.Edit4, w.Edit5, w.ToggleSwitch4, w.ToggleSwitch6};
+        const QList<QWidget*> extendedOnly = {w.Edit4, w.Edit5, w.ToggleSwitch4,
+                                              w.ThumbnailsSwitch};
         for (QWidget* control : extendedOnly)
             QVERIFY2(!inCompactView.contains(control), Name(control).constData());
 
@@ -274,8 +275,9 @@ private Q_SLOTS:
         QCOMPARE(w.Label2->Caption(), u"Title Okna"_s);
         QCOMPARE(w.Label3->Caption(), u"Ikona Okna"_s);
         const QList<std::pair<TButton*, QString>> buttons = {
-            {w.Button1, u"Utwórz HTML"_s}, {w.Button2, u"Otwórz Folder"_s}, {w.Button3, u"Otwórz HTML"_s},
-            {w.Button4, u"Zapisz"_s},      {w.Button5, u"Domyślne"_s},      {w.Button6, u"I"_s},
+            {w.Button1, u"Utwórz HTML"_s},       {w.Button2, u"Otwórz Folder"_s},
+            {w.Button3, u"Otwórz HTML"_s},       {w.Button4, u"Zapisz"_s},
+            {w.Button5, u"Domyślne"_s},          {w.Button6, u"I"_s},
             {w.Button7, u"Wczytaj poprzednie"_s}};
         for (const auto& [button, caption] : buttons)
             QCOMPARE(button->Caption(), caption);
@@ -288,7 +290,8 @@ private Q_SLOTS:
         const QList<Switch> switches = {
             {w.ToggleSwitch1, tssOff, u"Pionowo pojedyńczo w dół"_s, u"Poziomo obok siebie"_s},
             {w.ToggleSwitch2, tssOn, u"Oryginalny rozmiar"_s, u"Własny rozmiar"_s},
-            {w.ToggleSwitch3, tssOn, u"Umieść Title (nazwa pliku bez rozszerzenia)"_s, u"Bez Title"_s},
+            {w.ToggleSwitch3, tssOn, u"Umieść Title (nazwa pliku bez rozszerzenia)"_s,
+             u"Bez Title"_s},
             {w.ToggleSwitch4, tssOn, u"Zoom Obrazu"_s, u"Bez Zoom'u"_s},
             {w.ToggleSwitch5, tssOn, u"Kopiuj ikonę do folderu"_s, u"Nie kopiuj ikony"_s}};
         for (const Switch& s : switches) {
@@ -375,7 +378,8 @@ private Q_SLOTS:
         TForm1& w = fixture.Open();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        for (QWidget* control : QList<QWidget*>{w.Label1, w.Bevel2, w.Image1, w.Button1, w.ToggleSwitch3, w.Edit2}) {
+        for (QWidget* control :
+             QList<QWidget*>{w.Label1, w.Bevel2, w.Image1, w.Button1, w.ToggleSwitch3, w.Edit2}) {
             QTest::mouseDClick(control, Qt::LeftButton, {}, QPoint(1, 1));
             QCOMPARE(w.height(), 626);
         }
@@ -418,12 +422,28 @@ private Q_SLOTS:
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        const QList<QWidget*> order = {
-            w.DirectoryListBox1, w.FileListBox1,  w.DriveComboBox1, w.Edit1,         w.Button1,
-            w.Button2,           w.Button3,       w.Button4,        w.ToggleSwitch1, w.Edit2,
-            w.Edit3,             w.ToggleSwitch2, w.Button5,        w.ToggleSwitch3, w.Edit4,
-            w.Edit5,             w.ToggleSwitch4, w.Button6,        w.ToggleSwitch5, w.Button7,
-            w.ToggleSwitch6,     w.DirectoryListBox1};
+        const QList<QWidget*> order = {w.DirectoryListBox1,
+                                       w.FileListBox1,
+                                       w.DriveComboBox1,
+                                       w.Edit1,
+                                       w.Button1,
+                                       w.Button2,
+                                       w.Button3,
+                                       w.Button4,
+                                       w.ToggleSwitch1,
+                                       w.Edit2,
+                                       w.Edit3,
+                                       w.ToggleSwitch2,
+                                       w.Button5,
+                                       w.ToggleSwitch3,
+                                       w.Edit4,
+                                       w.Edit5,
+                                       w.ToggleSwitch4,
+                                       w.Button6,
+                                       w.ToggleSwitch5,
+                                       w.Button7,
+                                       w.ThumbnailsSwitch,
+                                       w.DirectoryListBox1};
         w.DirectoryListBox1->setFocus();
         for (qsizetype i = 0; i < order.size(); ++i) {
             QCOMPARE(QApplication::focusWidget(), order[i]);
@@ -459,10 +479,11 @@ private Q_SLOTS:
             {w.ToggleSwitch3, u"Umieść Title (nazwa pliku bez rozszerzenia)"_s},
             {w.ToggleSwitch4, u"Zoom Obrazu"_s},
             {w.ToggleSwitch5, u"Kopiuj ikonę do folderu"_s},
-            {w.ToggleSwitch6, u"Miniatury"_s},
+            {w.ThumbnailsSwitch, u"Miniatury"_s},
         };
         int focusable = 0;
-        for (QWidget* control : w.Edit1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget* control :
+             w.Edit1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (!(control->focusPolicy() & Qt::TabFocus))
                 continue;
             ++focusable;
@@ -476,7 +497,8 @@ private Q_SLOTS:
                 role = QAccessible::Button;
             else if (qobject_cast<TEdit*>(control))
                 role = QAccessible::EditableText;
-            else if (qobject_cast<TDirectoryListBox*>(control) || qobject_cast<TFileListBox*>(control))
+            else if (qobject_cast<TDirectoryListBox*>(control) ||
+                     qobject_cast<TFileListBox*>(control))
                 role = QAccessible::List;
             else if (qobject_cast<TDriveComboBox*>(control))
                 role = QAccessible::ComboBox;
@@ -496,14 +518,16 @@ private Q_SLOTS:
             else if (auto* button = qobject_cast<TButton*>(control); button && button != w.Button6)
                 QCOMPARE(name, button->Caption());
             else
-                QCOMPARE(name, names.value(control, u"(no name expected for "_s + QString::fromLatin1(what) + u")"_s));
+                QCOMPARE(name, names.value(control, u"(no name expected for "_s +
+                                                        QString::fromLatin1(what) + u")"_s));
             QVERIFY(face->state().focusable);
             // The thumbnails' stop button is there only while they are made.
             QCOMPARE(bool(face->state().invisible), control->isHidden());
             if (auto* toggle = qobject_cast<TToggleSwitch*>(control)) {
                 QVERIFY(face->state().checkable);
                 QCOMPARE(bool(face->state().checked), toggle->State() == tssOn);
-                QVERIFY(face->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+                QVERIFY(face->actionInterface()->actionNames().contains(
+                    QAccessibleActionInterface::toggleAction()));
             }
         }
         QCOMPARE(focusable, 22);
@@ -596,9 +620,9 @@ private Q_SLOTS:
         // view, the thumbnail switch, and opens the view too.
         w.DirectoryListBox1->setFocus();
         QTest::keyClick(w.DirectoryListBox1, Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), w.ToggleSwitch6);
+        QCOMPARE(QApplication::focusWidget(), w.ThumbnailsSwitch);
         QCOMPARE(w.height(), 732);
-        QCOMPARE(w.ToggleSwitch6->State(), tssOn);
+        QCOMPARE(w.ThumbnailsSwitch->State(), tssOn);
 
         w.Edit1->setFocus();
         const QString path = w.Edit1->Text();
@@ -620,26 +644,40 @@ private Q_SLOTS:
         QTest::newRow("default") << QApplication::palette();
         QPalette dark;
         const QList<std::pair<QPalette::ColorRole, QColor>> darkColours = {
-            {QPalette::Window, QColor(53, 53, 53)},      {QPalette::WindowText, Qt::white},
-            {QPalette::Base, QColor(35, 35, 35)},        {QPalette::AlternateBase, QColor(53, 53, 53)},
-            {QPalette::Text, QColor(230, 230, 230)},     {QPalette::Button, QColor(53, 53, 53)},
-            {QPalette::ButtonText, Qt::white},           {QPalette::Highlight, QColor(28, 79, 140)},
-            {QPalette::HighlightedText, Qt::white},      {QPalette::ToolTipBase, QColor(25, 25, 25)},
-            {QPalette::ToolTipText, Qt::white},          {QPalette::PlaceholderText, QColor(160, 160, 160)},
-            {QPalette::Light, QColor(90, 90, 90)},       {QPalette::Dark, QColor(20, 20, 20)},
+            {QPalette::Window, QColor(53, 53, 53)},
+            {QPalette::WindowText, Qt::white},
+            {QPalette::Base, QColor(35, 35, 35)},
+            {QPalette::AlternateBase, QColor(53, 53, 53)},
+            {QPalette::Text, QColor(230, 230, 230)},
+            {QPalette::Button, QColor(53, 53, 53)},
+            {QPalette::ButtonText, Qt::white},
+            {QPalette::Highlight, QColor(28, 79, 140)},
+            {QPalette::HighlightedText, Qt::white},
+            {QPalette::ToolTipBase, QColor(25, 25, 25)},
+            {QPalette::ToolTipText, Qt::white},
+            {QPalette::PlaceholderText, QColor(160, 160, 160)},
+            {QPalette::Light, QColor(90, 90, 90)},
+            {QPalette::Dark, QColor(20, 20, 20)},
             {QPalette::Mid, QColor(40, 40, 40)}};
         for (const auto& [role, colour] : darkColours)
             dark.setColor(role, colour);
         QTest::newRow("dark") << dark;
         QPalette contrast;
         const QList<std::pair<QPalette::ColorRole, QColor>> contrastColours = {
-            {QPalette::Window, Qt::black},         {QPalette::WindowText, Qt::white},
-            {QPalette::Base, Qt::black},           {QPalette::AlternateBase, Qt::black},
-            {QPalette::Text, Qt::white},           {QPalette::Button, Qt::black},
-            {QPalette::ButtonText, Qt::yellow},    {QPalette::Highlight, Qt::cyan},
-            {QPalette::HighlightedText, Qt::black}, {QPalette::ToolTipBase, Qt::black},
-            {QPalette::ToolTipText, Qt::yellow},   {QPalette::PlaceholderText, Qt::green},
-            {QPalette::Light, Qt::white},          {QPalette::Dark, Qt::white},
+            {QPalette::Window, Qt::black},
+            {QPalette::WindowText, Qt::white},
+            {QPalette::Base, Qt::black},
+            {QPalette::AlternateBase, Qt::black},
+            {QPalette::Text, Qt::white},
+            {QPalette::Button, Qt::black},
+            {QPalette::ButtonText, Qt::yellow},
+            {QPalette::Highlight, Qt::cyan},
+            {QPalette::HighlightedText, Qt::black},
+            {QPalette::ToolTipBase, Qt::black},
+            {QPalette::ToolTipText, Qt::yellow},
+            {QPalette::PlaceholderText, Qt::green},
+            {QPalette::Light, Qt::white},
+            {QPalette::Dark, Qt::white},
             {QPalette::Mid, Qt::white}};
         for (const auto& [role, colour] : contrastColours)
             contrast.setColor(role, colour);
@@ -667,10 +705,12 @@ private Q_SLOTS:
             return false;
         };
         int checked = 0;
-        for (QWidget* control : w.Edit1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        for (QWidget* control :
+             w.Edit1->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             const QPalette& own = control->palette();
             auto fromDesktop = [&](QPalette::ColorRole text, QPalette::ColorRole behind) {
-                return own.color(text) == desktop.color(text) && own.color(behind) == desktop.color(behind);
+                return own.color(text) == desktop.color(text) &&
+                       own.color(behind) == desktop.color(behind);
             };
             if (qobject_cast<TLabel*>(control) || qobject_cast<TToggleSwitch*>(control)) {
                 QVERIFY(readable(control, QPalette::WindowText, window));
@@ -678,10 +718,12 @@ private Q_SLOTS:
                 QVERIFY(fromDesktop(QPalette::Text, QPalette::Base));
             } else if (qobject_cast<TButton*>(control) || qobject_cast<TDriveComboBox*>(control)) {
                 QVERIFY(fromDesktop(QPalette::ButtonText, QPalette::Button));
-            } else if (qobject_cast<TDirectoryListBox*>(control) || qobject_cast<TFileListBox*>(control)) {
+            } else if (qobject_cast<TDirectoryListBox*>(control) ||
+                       qobject_cast<TFileListBox*>(control)) {
                 QVERIFY(fromDesktop(QPalette::Text, QPalette::Base));
                 // The selected row keeps the desktop's text, on a highlight deep enough for it.
-                QCOMPARE(own.color(QPalette::HighlightedText), desktop.color(QPalette::HighlightedText));
+                QCOMPARE(own.color(QPalette::HighlightedText),
+                         desktop.color(QPalette::HighlightedText));
                 QVERIFY(ContrastRatio(own.color(QPalette::HighlightedText),
                                       own.color(QPalette::Highlight)) >= kReadableContrast);
                 QVERIFY(ContrastRatio(own.color(QPalette::Inactive, QPalette::HighlightedText),
@@ -730,7 +772,8 @@ private Q_SLOTS:
             QCOMPARE(w.ExtendedViewShown(), extended);
             QCOMPARE(client->size(), QSize(772, extended ? 732 : 626));
             QVERIFY(QRect(QPoint(0, 0), screen).contains(w.frameGeometry()));
-            const bool fits = client->width() <= screen.width() && client->height() <= screen.height();
+            const bool fits =
+                client->width() <= screen.width() && client->height() <= screen.height();
             QCOMPARE(w.size() == client->size(), fits);
             QVERIFY(w.rect().contains(QRect(viewport->mapTo(&w, QPoint(0, 0)), viewport->size())));
         }

@@ -197,18 +197,18 @@ private Q_SLOTS:
     void switchSitsRightOfTheZoomSwitchAndStartsOn() {
         Gallery g;
         TForm1& w = g.Open();
-        QCOMPARE(w.ToggleSwitch6->State(), tssOn);
-        QCOMPARE(w.ToggleSwitch6->Caption(), u"Miniatury"_s);
-        QCOMPARE(w.ToggleSwitch6->CaptionOff(), u"Bez miniatur"_s);
-        QCOMPARE(w.ToggleSwitch6->y(), w.ToggleSwitch4->y());
-        QCOMPARE(w.ToggleSwitch6->height(), w.ToggleSwitch4->height());
-        QVERIFY(w.ToggleSwitch6->x() > w.ToggleSwitch4->geometry().right());
-        QVERIFY(w.ToggleSwitch6->width() >= w.ToggleSwitch6->sizeHint().width());
+        QCOMPARE(w.ThumbnailsSwitch->State(), tssOn);
+        QCOMPARE(w.ThumbnailsSwitch->Caption(), u"Miniatury"_s);
+        QCOMPARE(w.ThumbnailsSwitch->CaptionOff(), u"Bez miniatur"_s);
+        QCOMPARE(w.ThumbnailsSwitch->y(), w.ToggleSwitch4->y());
+        QCOMPARE(w.ThumbnailsSwitch->height(), w.ToggleSwitch4->height());
+        QVERIFY(w.ThumbnailsSwitch->x() > w.ToggleSwitch4->geometry().right());
+        QVERIFY(w.ThumbnailsSwitch->width() >= w.ThumbnailsSwitch->sizeHint().width());
         // The switch is in the extended view only; the progress and the stop button are seen
         // in the compact view too, in the free row between the layout controls and the picture
         // count, where the longest progress line keeps clear of the stop button beside it, and
         // what a stopped run says, without the button, of the preview.
-        QVERIFY(w.ToggleSwitch6->y() > w.Bevel6->y());
+        QVERIFY(w.ThumbnailsSwitch->y() > w.Bevel6->y());
         TLabel* progress = w.Thumbnails->ProgressLine();
         TButton* stop = w.Thumbnails->StopButton();
         QCOMPARE(stop->Caption(), u"Zatrzymaj"_s);
@@ -223,7 +223,7 @@ private Q_SLOTS:
         }
         QCOMPARE(stop->x(), w.Button3->x());
         QCOMPARE(stop->width(), w.Button3->width());
-        QCOMPARE(w.ToggleSwitch6->Caption(), u"Miniatury"_s);
+        QCOMPARE(w.ThumbnailsSwitch->Caption(), u"Miniatury"_s);
     }
 
     // While thumbnails are made the stop button shows; pressed, it ends the work and the line
@@ -277,17 +277,18 @@ private Q_SLOTS:
         g.pictures.Write(u"notes.txt"_s, "text");
         TForm1& w = g.Open();
 
-        w.ToggleSwitch6->SetState(tssOff);
+        w.ThumbnailsSwitch->SetState(tssOff);
         w.Button1->click();
         const QByteArray pageWithout = g.pictures.Read(u"pixtoma.html"_s);
         QVERIFY(!QFileInfo::exists(g.Thumbnails()));
 
-        w.ToggleSwitch6->SetState(tssOn);
+        w.ThumbnailsSwitch->SetState(tssOn);
         w.Button1->click();
         QCOMPARE(g.pictures.Read(u"pixtoma.html"_s), pageWithout);
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 4"_s);
         QCOMPARE(g.services.beeps.size(), 2);
-        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 4 / 4"_s, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 4 / 4"_s,
+                                  kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
 
         QCOMPARE(Entries(g.Thumbnails()), (QStringList{u".pixtoma-miniatury"_s, u"clear.png.webp"_s,
@@ -320,7 +321,8 @@ private Q_SLOTS:
         g.pictures.Write(u"lewy\\ukośnik.png"_s, Encoded(WithAlpha(60, 40), "png"));
         TForm1& w = g.Open();
         w.Button1->click();
-        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 1 / 1"_s, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 1 / 1"_s,
+                                  kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
         QCOMPARE(QImageReader(g.Thumbnail(u"lewy\\ukośnik.png"_s)).size(), QSize(60, 40));
     }
@@ -344,7 +346,7 @@ private Q_SLOTS:
         if (QByteArray(QTest::currentDataTag()) != "only undecodable pictures: no folder made")
             g.pictures.Write(u"fine.png"_s, Encoded(Photo(64, 48), "png"));
         TForm1& w = g.Open();
-        w.ToggleSwitch6->SetState(switchOn ? tssOn : tssOff);
+        w.ThumbnailsSwitch->SetState(switchOn ? tssOn : tssOff);
         w.Button1->click();
         QVERIFY(QFileInfo::exists(g.pictures.FilePath(u"pixtoma.html"_s)));
         QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
@@ -420,7 +422,8 @@ private Q_SLOTS:
         w.Button1->click();
         g.services.answers = {IDNO};
         QVERIFY(!w.close());
-        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 12 / 12"_s, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 12 / 12"_s,
+                                  kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
         QCOMPARE(Entries(g.Thumbnails()).size(), 13);
     }
@@ -615,7 +618,8 @@ private Q_SLOTS:
         g.pictures.Write(u"late.png"_s, Encoded(Photo(300, 200), "png"));
         w.FileListBox1->SetDirectory(g.pictures.Path());
         w.Button1->click();
-        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 17 / 17"_s, kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 17 / 17"_s,
+                                  kPatience);
         QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
         const QStringList made = Entries(g.Thumbnails());
         QCOMPARE(made.size(), 18);
