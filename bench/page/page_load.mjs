@@ -470,26 +470,28 @@ async function largeFolders(work, distinct, served, roots) {
     const pick = (of, key) => of.loads.map((load) => load[key]);
     console.log(`${count} photos, ${VIEWPORT.width}x${VIEWPORT.height}, page ${MB(fs.statSync(path.join(roots[site], 'pixtoma.html')).size)}; median of ${SIZE_RUNS} (min, max); floor: ${count} static lazy <img> tags`);
     if (options['no-img-floor']) floor.loads = page.loads.map(() => ({})), floor.deep = page.deep.map(() => NaN);
-    console.log(`  first picture painted  ${pairs(pick(page, 'firstPicture'), pick(floor, 'firstPicture'), ms)}`);
-    console.log(`  DOMContentLoaded       ${pairs(pick(page, 'dcl'), pick(floor, 'dcl'), ms)}`);
-    console.log(`  long tasks, first 5 s  ${pairs(pick(page, 'longTotal'), pick(floor, 'longTotal'), ms)}`);
-    console.log(`  longest task           ${pairs(pick(page, 'longMax'), pick(floor, 'longMax'), ms)}`);
-    console.log(`  renderer peak          ${pairs(pick(page, 'memory'), pick(floor, 'memory'), MB)}`);
-    console.log(`  End to painted         ${pairs(pick(page, 'end'), pick(floor, 'end'), ms)}`);
-    console.log(`  deep link to the last  ${pairs(page.deep, floor.deep, ms)}`);
+    // Each figure of the page, beside the same figure of another page loaded in the same rounds.
+    const figures = [
+      ['first picture painted', (of) => pick(of, 'firstPicture'), ms],
+      ['DOMContentLoaded', (of) => pick(of, 'dcl'), ms],
+      ['long tasks, first 5 s', (of) => pick(of, 'longTotal'), ms],
+      ['longest task', (of) => pick(of, 'longMax'), ms],
+      ['renderer peak', (of) => pick(of, 'memory'), MB],
+      ['End to painted', (of) => pick(of, 'end'), ms],
+      ['deep link to the last', (of) => of.deep, ms],
+    ];
+    const against = (other, indent, names) => {
+      for (const [name, values, unit] of figures) {
+        if (names && !names.includes(name)) continue;
+        console.log(`${indent}${name.padEnd(22)} ${pairs(values(page), values(other), unit)}`);
+      }
+    };
+    against(floor, '  ');
     console.log(`  against the page holding only the lines' <noscript> text (no script):`);
-    console.log(`    DOMContentLoaded     ${pairs(pick(page, 'dcl'), pick(text, 'dcl'), ms)}`);
-    console.log(`    longest task         ${pairs(pick(page, 'longMax'), pick(text, 'longMax'), ms)}`);
-    console.log(`    long tasks, first 5 s ${pairs(pick(page, 'longTotal'), pick(text, 'longTotal'), ms)}`);
+    against(text, '    ', ['DOMContentLoaded', 'longest task', 'long tasks, first 5 s']);
     if (options.before) {
       console.log(`  against the page with the templates of ${options.before} (as "floor"):`);
-      console.log(`    first picture painted ${pairs(pick(page, 'firstPicture'), pick(before, 'firstPicture'), ms)}`);
-      console.log(`    DOMContentLoaded     ${pairs(pick(page, 'dcl'), pick(before, 'dcl'), ms)}`);
-      console.log(`    long tasks, first 5 s ${pairs(pick(page, 'longTotal'), pick(before, 'longTotal'), ms)}`);
-      console.log(`    longest task         ${pairs(pick(page, 'longMax'), pick(before, 'longMax'), ms)}`);
-      console.log(`    renderer peak        ${pairs(pick(page, 'memory'), pick(before, 'memory'), MB)}`);
-      console.log(`    End to painted       ${pairs(pick(page, 'end'), pick(before, 'end'), ms)}`);
-      console.log(`    deep link to the last ${pairs(page.deep, before.deep, ms)}`);
+      against(before, '    ');
     }
     if (count === SIZES[0]) {
       const runs = [];
