@@ -62,6 +62,25 @@ Lock TryLock(int fd) {
                                                                       : Lock::Unsupported;
 }
 
+// What a save holds of a leftover while it removes it, both taken without waiting. The
+// leftover is opened only for reading, since a save killed after giving its temporary the
+// replaced file's permissions leaves it read-only; for reading, the lock a save marks its
+// temporary with comes only shared. Shared, it still keeps out a save in progress (and a new
+// one that has not locked its file yet); the exclusive lock beside it keeps out anyone else
+// removing the same leftover, who could otherwise find the name still on it and then remove
+// another save's new file put there meanwhile. (Without locks of the first kind, saves mark
+// their temporaries with the second, which then keeps out both.)
+bool TryLockLeftover(int fd) {
+#ifdef F_OFD_SETLK
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+        return false;
+#endif
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -77,15 +96,15 @@ bool RemoveIfLeftover(const QByteArray& path) {
         return ::unlink(path.constData()) == 0 || errno == ENOENT;
     if (!S_ISREG(seen.st_mode))
         return false;
-    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT;
     struct stat opened;
     bool removed = false;
-    // With the lock taken, the name is checked to hold still the file that was locked: a
+    // With the locks taken, the name is checked to hold still the file that was locked: a
     // save that finished may have renamed it away and another one put its own there, which
-    // must not be touched. Anyone else who would remove the name needs the lock held here.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && TryLock(fd) == Lock::Taken) {
+    // must not be touched. Anyone else who would remove the name needs the locks held here.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && TryLockLeftover(fd)) {
         struct stat now;
         if (::lstat(path.constData(), &now) != 0)
             removed = errno == ENOENT;
