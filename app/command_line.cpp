@@ -97,62 +97,41 @@ enum class Takes {
 
 struct Option {
     QStringView name;
-    Takes takes;
-    // Applies the option; `value` is empty for an option that takes none.
-    Fault (*apply)(Parsed& parsed, const QString& value);
+    QStringView shortName = {}; // the same option in one letter, when it has one
+    Takes takes = Takes::Nothing;
+    // A switch, taking nothing, sets a flag of the run or one of the page's to `to`.
+    bool Parsed::*runFlag = nullptr;
+    bool PageJobOptions::*pageFlag = nullptr;
+    bool to = true;
+    // An option that takes a value applies it here.
+    Fault (*apply)(Parsed& parsed, const QString& value) = nullptr;
 };
 
 // The options the command line knows. (QCommandLineParser would tell its faults only as English
 // text and read "-title" as letters or as "--title"; every fault here is a Polish line naming
 // the argument as given, the first one in the order of the arguments.)
 const Option kOptions[] = {
-    {u"--page", Takes::Nothing,
-     [](Parsed& parsed, const QString&) -> Fault {
-         parsed.page = true;
-         return {};
-     }},
-    {u"--help", Takes::Nothing,
-     [](Parsed& parsed, const QString&) -> Fault {
-         parsed.help = true;
-         return {};
-     }},
-    {u"-h", Takes::Nothing,
-     [](Parsed& parsed, const QString&) -> Fault {
-         parsed.help = true;
-         return {};
-     }},
-    {u"--version", Takes::Nothing,
-     [](Parsed& parsed, const QString&) -> Fault {
-         parsed.version = true;
-         return {};
-     }},
-    {u"--no-zoom", Takes::Nothing,
-     [](Parsed& parsed, const QString&) -> Fault {
-         parsed.options.zoom = false;
-         return {};
-     }},
-    {u"--no-titles", Takes::Nothing,
-     [](Parsed& parsed, const QString&) -> Fault {
-         parsed.options.withTitles = false;
-         return {};
-     }},
-    {u"--thumbnails", Takes::Nothing,
-     [](Parsed& parsed, const QString&) -> Fault {
-         parsed.options.thumbnails = true;
-         return {};
-     }},
-    {u"--title", Takes::OneLineText,
-     [](Parsed& parsed, const QString& text) -> Fault {
+    {.name = u"--page", .runFlag = &Parsed::page},
+    {.name = u"--help", .shortName = u"-h", .runFlag = &Parsed::help},
+    {.name = u"--version", .runFlag = &Parsed::version},
+    {.name = u"--no-zoom", .pageFlag = &PageJobOptions::zoom, .to = false},
+    {.name = u"--no-titles", .pageFlag = &PageJobOptions::withTitles, .to = false},
+    {.name = u"--thumbnails", .pageFlag = &PageJobOptions::thumbnails},
+    {.name = u"--title",
+     .takes = Takes::OneLineText,
+     .apply = [](Parsed& parsed, const QString& text) -> Fault {
          parsed.options.title = text;
          return {};
      }},
-    {u"--icon", Takes::OneLineText,
-     [](Parsed& parsed, const QString& text) -> Fault {
+    {.name = u"--icon",
+     .takes = Takes::OneLineText,
+     .apply = [](Parsed& parsed, const QString& text) -> Fault {
          parsed.options.icon = text;
          return {};
      }},
-    {u"--layout", Takes::Word,
-     [](Parsed& parsed, const QString& text) -> Fault {
+    {.name = u"--layout",
+     .takes = Takes::Word,
+     .apply = [](Parsed& parsed, const QString& text) -> Fault {
          if (text == u"side-by-side")
              parsed.layout = BoxLayout::SideBySide;
          else if (text == u"one-per-line")
@@ -162,8 +141,9 @@ const Option kOptions[] = {
                  .arg(text);
          return {};
      }},
-    {u"--size", Takes::Word,
-     [](Parsed& parsed, const QString& text) -> Fault {
+    {.name = u"--size",
+     .takes = Takes::Word,
+     .apply = [](Parsed& parsed, const QString& text) -> Fault {
          if (text == u"natural")
              parsed.size = BoxSize::Natural;
          else if (ParseSize(text, parsed.width, parsed.height))
@@ -178,7 +158,7 @@ const Option kOptions[] = {
 
 const Option* FindOption(QStringView name) {
     for (const Option& option : kOptions) {
-        if (option.name == name)
+        if (option.name == name || option.shortName == name)
             return &option;
     }
     return nullptr;
@@ -219,7 +199,11 @@ Fault Parse(const QStringList& arguments, Parsed& parsed) {
             return QStringLiteral("opcja %1: znaki sterujące (np. koniec wiersza) są "
                                   "niedozwolone")
                 .arg(name);
-        if (Fault fault = option->apply(parsed, value))
+        if (option->runFlag)
+            parsed.*option->runFlag = option->to;
+        else if (option->pageFlag)
+            parsed.options.*option->pageFlag = option->to;
+        else if (Fault fault = option->apply(parsed, value))
             return fault;
     }
     if (parsed.layout || parsed.size) {

@@ -33,12 +33,20 @@ done
 
 printf '%-40s %10s %10s  %s\n' figure "old ms" "new ms" "new/old median [min..max]"
 awk -F'\t' '
-    function median(list, n,    sorted, i, j, t) {
+    # Sorts list[1..n] into sorted[1..n].
+    function sort(list, n, sorted,    i, j, t) {
         for (i = 1; i <= n; ++i) sorted[i] = list[i]
         for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j)
             if (sorted[j] < sorted[i]) { t = sorted[i]; sorted[i] = sorted[j]; sorted[j] = t }
-        lo = sorted[1]; hi = sorted[n]
+    }
+    function median(list, n,    sorted) {
+        sort(list, n, sorted)
         return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
+    }
+    # A ratio as "median [min..max]".
+    function spread(list, n,    sorted) {
+        sort(list, n, sorted)
+        return sprintf("%5.2fx [%5.2f..%5.2f]", median(list, n), sorted[1], sorted[n])
     }
     $1 == $3 {
         k = $1; if (!(k in count)) order[++figures] = k
@@ -48,7 +56,6 @@ awk -F'\t' '
         for (f = 1; f <= figures; ++f) {
             k = order[f]; n = count[k]
             for (i = 1; i <= n; ++i) { a[i] = olds[k, i]; b[i] = news[k, i]; r[i] = ratios[k, i] }
-            mo = median(a, n); mn = median(b, n); mr = median(r, n)
-            printf "%-40s %10.2f %10.2f  %5.2fx [%5.2f..%5.2f]  (%d rounds)\n", k, mo, mn, mr, lo, hi, n
+            printf "%-40s %10.2f %10.2f  %s  (%d rounds)\n", k, median(a, n), median(b, n), spread(r, n), n
         }
     }' "$out/pairs.tsv"

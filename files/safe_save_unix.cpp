@@ -62,6 +62,26 @@ Lock TryLock(int fd) {
                                                                       : Lock::Unsupported;
 }
 
+// The locks a save takes of a leftover it can only read, both without waiting: a save killed
+// after giving its temporary the replaced file's permissions leaves it read-only, and for
+// reading the lock a save marks its temporary with comes only shared. Shared, it still keeps
+// out a save in progress (and a new one that has not locked its file yet); the exclusive lock
+// beside it keeps out anyone else removing the same leftover, who could otherwise find the
+// name still on it and then remove another save's new file put there meanwhile. (Without
+// locks of the first kind, saves mark their temporaries with the second, which then keeps out
+// both.) Leftovers it can write are locked as saves lock their own, which also works where
+// the second kind needs a file open for writing (NFS).
+bool TryLockReadOnlyLeftover(int fd) {
+#ifdef F_OFD_SETLK
+    struct flock lock {};
+    lock.l_type = F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) != 0)
+        return false;
+#endif
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -77,15 +97,20 @@ bool RemoveIfLeftover(const QByteArray& path) {
         return ::unlink(path.constData()) == 0 || errno == ENOENT;
     if (!S_ISREG(seen.st_mode))
         return false;
-    const int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    int fd = ::open(path.constData(), O_RDWR | kFlags);
+    const bool writable = fd >= 0;
+    if (!writable && errno == EACCES)
+        fd = ::open(path.constData(), O_RDONLY | kFlags);
     if (fd < 0)
         return errno == ENOENT;
     struct stat opened;
     bool removed = false;
-    // With the lock taken, the name is checked to hold still the file that was locked: a
+    // With the locks taken, the name is checked to hold still the file that was locked: a
     // save that finished may have renamed it away and another one put its own there, which
-    // must not be touched. Anyone else who would remove the name needs the lock held here.
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && TryLock(fd) == Lock::Taken) {
+    // must not be touched. Anyone else who would remove the name needs the locks held here.
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        (writable ? TryLock(fd) == Lock::Taken : TryLockReadOnlyLeftover(fd))) {
         struct stat now;
         if (::lstat(path.constData(), &now) != 0)
             removed = errno == ENOENT;

@@ -17,8 +17,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -353,10 +355,14 @@ private Q_SLOTS:
     }
 
     // What a killed save left beside the file (its temporary, under the name the next save of
-    // that file takes) goes with that next save, and nothing but the saved file is left.
+    // that file takes) goes with that next save, and nothing but the saved file is left. A
+    // temporary takes the permissions of the file it replaces just before it replaces it, so
+    // a save of a read-only file killed then leaves a read-only temporary, which goes too.
     void leftoverOfAKilledSaveGoesWithTheNextSave_data() {
         QTest::addColumn<QString>("left");
         QTest::newRow("a save killed half-way") << u"killed"_s;
+        QTest::newRow("a save of a read-only file killed, its temporary read-only")
+            << u"killed read-only"_s;
         QTest::newRow("a file of that name that no save holds") << u"file"_s;
         QTest::newRow("a link of that name to another file") << u"link"_s;
         QTest::newRow("a leftover under the second name, beside a save in progress") << u"second"_s;
@@ -370,12 +376,16 @@ private Q_SLOTS:
         const QString temporary = TemporaryOf(folder.Path(), u"pixtoma.html"_s);
         const QByteArray precious = "another user's file";
         std::unique_ptr<SafeSave> inProgress;
-        if (left == u"killed") {
+        if (left.startsWith(u"killed")) {
             QProcess child;
             child.start(QCoreApplication::applicationFilePath(), {u"--save-and-die"_s, path});
             QVERIFY(child.waitForFinished(60000));
             QCOMPARE(child.exitStatus(), QProcess::CrashExit);
             QCOMPARE(QFileInfo(temporary).size(), kChildBytes);
+            if (left == u"killed read-only") {
+                QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+                QCOMPARE(::chmod(QFile::encodeName(temporary).constData(), 0444), 0);
+            }
         } else if (left == u"file") {
             folder.Write(QFileInfo(temporary).fileName(), "half a page");
         } else if (left == u"link") {
@@ -391,6 +401,8 @@ private Q_SLOTS:
         list.SetFileBytes(after);
         list.SaveToFile(path);
         QCOMPARE(folder.Read(u"pixtoma.html"_s), after);
+        if (left == u"killed read-only")
+            QCOMPARE(int(LinkMode(path) & 07777), 0444);
         if (inProgress) {
             QCOMPARE(Entries(folder.Path()),
                      (QStringList{QFileInfo(temporary).fileName(), u"pixtoma.html"_s}));
@@ -404,14 +416,20 @@ private Q_SLOTS:
     }
 
     // A save of the same file in progress, in another process or in this one, keeps its
-    // temporary file: this save takes another, and each commits whole what it wrote.
+    // temporary file: this save takes another, and each commits whole what it wrote. So does
+    // one whose temporary is read-only, as a save's is between taking the replaced file's
+    // permissions and its rename.
     void saveInProgressIsLeftAlone_data() {
         QTest::addColumn<bool>("otherProcess");
-        QTest::newRow("in another process") << true;
-        QTest::newRow("in this process") << false;
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("in another process") << true << false;
+        QTest::newRow("in this process") << false << false;
+        QTest::newRow("in another process, its temporary read-only") << true << true;
+        QTest::newRow("in this process, its temporary read-only") << false << true;
     }
     void saveInProgressIsLeftAlone() {
         QFETCH(bool, otherProcess);
+        QFETCH(bool, readOnly);
         TempFolder folder;
         const QString path = folder.Write(u"pixtoma.html"_s, "old page");
         const QString temporary = TemporaryOf(folder.Path(), u"pixtoma.html"_s);
@@ -427,6 +445,8 @@ private Q_SLOTS:
             inProgress->Write(theirs);
         }
         QCOMPARE(QFileInfo(temporary).size(), kChildBytes);
+        if (readOnly)
+            QCOMPARE(::chmod(QFile::encodeName(temporary).constData(), 0444), 0);
 
         const QByteArray ours = Bytes(5000);
         {
@@ -447,6 +467,37 @@ private Q_SLOTS:
         }
         QCOMPARE(folder.Read(u"pixtoma.html"_s), theirs);
         QCOMPARE(Entries(folder.Path()), QStringList{u"pixtoma.html"_s});
+    }
+
+    // A leftover that another save is removing right now is left to it: were both to find the
+    // name still on it and remove it, the later removal could take a new save's file put there
+    // in between. This test plays the other save, holding the leftover as a save removing it
+    // does.
+    void leftoverAnotherSaveIsRemovingIsLeftToIt() {
+        TempFolder folder;
+        const QString path = folder.Write(u"pixtoma.html"_s, "old page");
+        const QString leftover =
+            QFileInfo(TemporaryOf(folder.Path(), u"pixtoma.html"_s)).fileName();
+        folder.Write(leftover, "half a page");
+        const int held =
+            ::open(QFile::encodeName(folder.FilePath(leftover)).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(held >= 0);
+        struct flock shared {};
+        shared.l_type = F_RDLCK;
+        shared.l_whence = SEEK_SET;
+        QCOMPARE(::fcntl(held, F_OFD_SETLK, &shared), 0);
+        QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+        const QByteArray ours = Bytes(5000);
+        {
+            SafeSave save(path);
+            save.Write(ours);
+            save.Commit();
+        }
+        ::close(held);
+        QCOMPARE(folder.Read(u"pixtoma.html"_s), ours);
+        QCOMPARE(folder.Read(leftover), QByteArray("half a page"));
+        QCOMPARE(Entries(folder.Path()), (QStringList{leftover, u"pixtoma.html"_s}));
     }
 
     void failedSaveSaysWhyInPolish() {
