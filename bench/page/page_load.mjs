@@ -20,7 +20,7 @@
 // with --before, the page written with the templates of DIR (a change against the page before).
 // --no-img-floor leaves out the page of lazy <img> tags, whose loads at 100,000 photos take
 // minutes on a busy machine.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -41,6 +41,13 @@ const CHROMIUM_FLAGS = [
   '--disable-component-update',
   '--disable-sync',
   '--disable-extensions',
+];
+// A browser started without a driver runs its page as a visible one, as a visitor's; these
+// keep it from slowing the timers and the renderer of a window it takes for hidden.
+const VISITOR_FLAGS = [
+  '--disable-background-timer-throttling',
+  '--disable-backgrounding-occluded-windows',
+  '--disable-renderer-backgrounding',
 ];
 const VIEWPORT = { width: 1280, height: 800 };
 const TARGETS = {
@@ -169,6 +176,25 @@ function startServer(roots) {
     tally.last = Date.now();
     const url = new URL(request.url, 'http://127.0.0.1');
     const [, site, ...rest] = decodeURIComponent(url.pathname).split('/');
+    if (site === 'go') {
+      // A first page the browser has settled on before the page measured is opened from it.
+      // Without a page to go to, it posts the size of its window's page area.
+      const to = url.searchParams.get('to');
+      const script = to ? `setTimeout(() => location.replace(${JSON.stringify(to)}), ${SETTLE})`
+        : "fetch('/report/', { method: 'POST', body: JSON.stringify({ width: innerWidth, height: innerHeight }) })";
+      response.writeHead(200, { 'Content-Type': TYPES['.html'] });
+      response.end(`<!DOCTYPE html><title>-</title><script>${script}</script>`);
+      return;
+    }
+    if (site === 'report' && request.method === 'POST') {
+      let body = '';
+      request.on('data', (part) => { body += part; });
+      request.on('end', () => {
+        response.end();
+        reported?.(JSON.parse(body));
+      });
+      return;
+    }
     tally.paths?.push(rest.join('/'));
     const relative = rest.join('/');
     const notFound = () => {
@@ -195,6 +221,29 @@ function startServer(roots) {
     fs.stat(file, (error, stat) => {
       if (error || !stat.isFile()) {
         notFound();
+        return;
+      }
+      const mode = url.searchParams.get('mierz');
+      if (mode && path.extname(file) === '.html') {
+        // The measuring script goes in first thing after <head>, before the page's own.
+        fs.readFile(file, (readError, page) => {
+          const at = page.indexOf('<head>') + '<head>'.length;
+          const measuring = Buffer.from(`<script>(${inPage})(${JSON.stringify(mode)});</script>`);
+          const body = Buffer.concat([page.subarray(0, at), measuring, page.subarray(at)]);
+          response.writeHead(200, { 'Content-Type': TYPES['.html'], 'Content-Length': body.length, 'Cache-Control': 'no-store' });
+          tally.bytes += body.length;
+          // Sent in the pieces a file stream reads, as any page.
+          let sent = 0;
+          const more = () => {
+            while (sent < body.length) {
+              const piece = body.subarray(sent, sent + 65536);
+              sent += piece.length;
+              if (!response.write(piece)) return void response.once('drain', more);
+            }
+            response.end();
+          };
+          more();
+        });
         return;
       }
       response.writeHead(200, {
@@ -308,103 +357,151 @@ async function lighthouseRun(url) {
 // ---------------------------------------------------------------------------------------------
 // Large folders: one page against the floor page of as many lazy <img> tags, each load in a
 // fresh browser at 1280x800. Times are from the start of the navigation.
+//
+// These loads are made as a visitor's browser makes them, with no DevTools connection: with one
+// the browser keeps the page's body and decodes it once more when it has come (at 100,000
+// photos a task of about a quarter of a second, and DOMContentLoaded later by as much), which
+// a visitor's browser never does. The browser opens a small page of the server's first and goes
+// on from it to the page measured once it has settled, so that its own start is not measured;
+// the server puts the measuring script first in the page's head, and the page posts its figures
+// back to the server.
 
 const WAIT_LIMIT = 180000;
+const SETTLE = 1500;
+let reported = null;
 
-// Before the page's own scripts: every picture element is marked for element timing as it is
-// added, and long tasks are recorded from the start.
-function watchPaints() {
-  window.__longTasks = [];
+// The measuring script, run in the page before the page's own scripts. Its mode: "load" (first
+// picture painted, DOMContentLoaded, long tasks in the first 5 s; then the jump to the end until
+// the last pictures are painted), "text" (a page without pictures: its timings alone), "link"
+// (a shared address: until the viewer shows its picture) or "anchor" (the same on the floor
+// page: until the element the address names is drawn on the screen).
+function inPage(mode) {
+  const longTasks = [];
   new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) window.__longTasks.push([entry.startTime, entry.duration]);
+    for (const entry of list.getEntries()) longTasks.push([entry.startTime, entry.duration]);
   }).observe({ type: 'longtask', buffered: true });
-  window.__paints = [];
+  const paints = [];
   new PerformanceObserver((list) => {
-    for (const entry of list.getEntries()) window.__paints.push(entry.renderTime || entry.loadTime);
+    for (const entry of list.getEntries()) paints.push(entry.renderTime || entry.loadTime);
   }).observe({ type: 'element', buffered: true });
+  // Every picture element is marked for element timing as it is added.
   new MutationObserver((records) => {
     for (const record of records) {
       for (const node of record.addedNodes) if (node.tagName === 'IMG') node.setAttribute('elementtiming', 'bench');
     }
   }).observe(document, { childList: true, subtree: true });
+  const LIMIT = 180000;
+  const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+  const report = (found) => fetch('/report/', { method: 'POST', body: JSON.stringify(found) });
+  const drawn = (image) => {
+    if (!image || !image.complete || image.naturalWidth === 0) return false;
+    const place = image.getBoundingClientRect();
+    return place.bottom > 0 && place.top < innerHeight;
+  };
+  // Waits, a check a frame, until every picture on the screen is drawn; returns the time then.
+  const screenPainted = async () => {
+    const start = performance.now();
+    for (;;) {
+      await frame();
+      const shown = [...document.querySelectorAll('img')].filter((image) => {
+        const place = image.getBoundingClientRect();
+        return place.bottom > 0 && place.top < innerHeight && !image.closest('.podglad');
+      });
+      if (shown.length > 0 && shown.every((image) => image.complete && image.naturalWidth > 0)) break;
+      if (performance.now() - start > LIMIT) return Infinity;
+    }
+    await frame();
+    return performance.now();
+  };
+  (async () => {
+    if (mode === 'link' || mode === 'anchor') {
+      const name = decodeURIComponent(location.hash.slice(1));
+      for (;;) {
+        await frame();
+        const image = mode === 'link' ? document.querySelector('.podglad-obraz') : document.getElementById(name);
+        if (drawn(image)) return report({ shown: performance.now() });
+        if (performance.now() > LIMIT) return report({ shown: null });
+      }
+    }
+    if (document.readyState === 'loading') await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
+    if (mode === 'load') await screenPainted();
+    const since = performance.now();
+    if (since < 5500) await new Promise((resolve) => setTimeout(resolve, 5500 - since));
+    const early = longTasks.filter(([start]) => start < 5000);
+    const found = {
+      firstPicture: paints.length ? Math.min(...paints) : null,
+      dcl: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
+      longTotal: early.reduce((sum, [, duration]) => sum + duration, 0),
+      longMax: Math.max(0, ...early.map(([, duration]) => duration)),
+      window: `${innerWidth}x${innerHeight}`,
+    };
+    if (mode === 'load') {
+      const before = performance.now();
+      window.scrollTo({ top: document.documentElement.scrollHeight, behavior: 'instant' });
+      found.end = (await screenPainted()) - before;
+    }
+    report(found);
+  })();
 }
+
+// The page area of a headless window is smaller than the window by what the browser keeps for
+// its own bars: the window is made larger by as much as the first one measured, so that the
+// page has VIEWPORT.
+let windowSize = null;
+
+// The figures a page posts, opened in a fresh browser without a DevTools connection, with the
+// browser's process; null when none came in time.
+async function visitorRun(served, target, size) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'pixtoma-page-bench-profile-'));
+  const browser = spawn(CHROMIUM, [...CHROMIUM_FLAGS, ...VISITOR_FLAGS, `--user-data-dir=${profile}`,
+    `--window-size=${size.width},${size.height}`, `${served.origin}/go/?to=${encodeURIComponent(target)}`], { stdio: 'ignore', detached: true });
+  const exited = new Promise((resolve) => browser.once('exit', resolve));
+  try {
+    const found = await new Promise((resolve) => {
+      const timer = setTimeout(() => resolve(null), SETTLE + WAIT_LIMIT + 10000);
+      reported = (figures) => {
+        clearTimeout(timer);
+        resolve(figures);
+      };
+    });
+    reported = null;
+    return { found, memory: rendererPeak(browser.pid) };
+  } finally {
+    // The browser with every process it started (its own group).
+    process.kill(-browser.pid, 'SIGKILL');
+    await exited;
+    fs.rmSync(profile, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
+  }
+}
+
+// One load of the address measured in the mode of inPage: its figures (a figure that never came
+// is Infinity) and the renderer's peak.
+async function visitorLoad(served, address, mode) {
+  if (!windowSize) {
+    const { found } = await visitorRun(served, '', VIEWPORT);
+    windowSize = { width: 2 * VIEWPORT.width - found.width, height: 2 * VIEWPORT.height - found.height };
+  }
+  const url = new URL(address);
+  const { found, memory } = await visitorRun(served, `${url.pathname}?mierz=${mode}${url.hash}`, windowSize);
+  const figures = { ...found, memory };
+  for (const key of ['firstPicture', 'dcl', 'end', 'shown']) if (!found || found[key] === null) figures[key] = Infinity;
+  return figures;
+}
+
+const largeLoad = (served, address, pictures) => visitorLoad(served, address, pictures ? 'load' : 'text');
+const deepLink = async (served, address, viewer) => (await visitorLoad(served, address, viewer ? 'link' : 'anchor')).shown ?? Infinity;
 
 async function withBrowser(viewport, use) {
   const server = await chromium.launchServer({ executablePath: CHROMIUM, headless: true, args: CHROMIUM_FLAGS });
   try {
     const browser = await chromium.connect(server.wsEndpoint());
     const page = await browser.newPage({ viewport, deviceScaleFactor: 1 });
-    await page.addInitScript(watchPaints);
-    const result = await use(page, server.process().pid);
+    const result = await use(page);
     await browser.close();
     return result;
   } finally {
     await server.close();
   }
-}
-
-// Waits (in the page, a check a frame) until every picture on the screen is drawn, and
-// returns the time then.
-async function screenPainted(page) {
-  return page.evaluate(async (limit) => {
-    const start = performance.now();
-    for (;;) {
-      await new Promise((resolve) => requestAnimationFrame(resolve));
-      const shown = [...document.querySelectorAll('img')].filter((image) => {
-        const place = image.getBoundingClientRect();
-        return place.bottom > 0 && place.top < innerHeight && !image.closest('.podglad');
-      });
-      if (shown.length > 0 && shown.every((image) => image.complete && image.naturalWidth > 0)) break;
-      if (performance.now() - start > limit) return Infinity;
-    }
-    await new Promise((resolve) => requestAnimationFrame(resolve));
-    return performance.now();
-  }, WAIT_LIMIT);
-}
-
-// First load: first picture painted, DOMContentLoaded, long tasks in the first 5 s, the
-// renderer's peak; then the jump to the end until the last pictures are painted. A page
-// without pictures (the text alone) has only its timings and memory.
-async function largeLoad(address, pictures = true) {
-  return withBrowser(VIEWPORT, async (page, pid) => {
-    await page.goto(address, { waitUntil: 'commit' });
-    await page.waitForFunction(() => document.readyState !== 'loading', null, { timeout: WAIT_LIMIT, polling: 100 });
-    if (pictures) await screenPainted(page);
-    const since = await page.evaluate(() => performance.now());
-    if (since < 5500) await page.waitForTimeout(5500 - since);
-    const found = await page.evaluate(() => {
-      const early = window.__longTasks.filter(([start]) => start < 5000);
-      return {
-        firstPicture: Math.min(...window.__paints),
-        dcl: performance.getEntriesByType('navigation')[0].domContentLoadedEventStart,
-        longTotal: early.reduce((sum, [, duration]) => sum + duration, 0),
-        longMax: Math.max(0, ...early.map(([, duration]) => duration)),
-      };
-    });
-    found.memory = rendererPeak(pid);
-    if (!pictures) return found;
-    const before = await page.evaluate(() => {
-      window.scrollTo({ top: document.documentElement.scrollHeight, behavior: 'instant' });
-      return performance.now();
-    });
-    found.end = (await screenPainted(page)) - before;
-    return found;
-  });
-}
-
-// A shared address to the last photo: until it is drawn, in the viewer or, on the floor page,
-// at its place.
-async function deepLink(address, viewer) {
-  return withBrowser(VIEWPORT, async (page) => {
-    await page.goto(address, { waitUntil: 'commit' });
-    const handle = await page.waitForFunction((inViewer) => {
-      const image = inViewer ? document.querySelector('.podglad-obraz') : document.getElementById(decodeURIComponent(location.hash.slice(1)));
-      if (!image || !image.complete || image.naturalWidth === 0) return false;
-      const place = image.getBoundingClientRect();
-      return place.bottom > 0 && place.top < innerHeight ? performance.now() : false;
-    }, viewer, { timeout: WAIT_LIMIT, polling: 'raf' }).catch(() => null);
-    return handle ? handle.jsonValue() : Infinity;
-  });
 }
 
 // On a phone-sized window: the bytes of opening the first photo, and of stepping to the next,
@@ -462,13 +559,13 @@ async function largeFolders(work, distinct, served, roots) {
       if (options.before) order.push([before, 'before.html', true]);
       if (run % 2 === 1) order = order.reverse();
       for (const [into, file, viewer] of order) {
-        into.loads.push(await largeLoad(`${served.origin}/${site}/${file}`, viewer !== null));
-        if (viewer !== null) into.deep.push(await deepLink(`${served.origin}/${site}/${file}#${last}`, viewer));
+        into.loads.push(await largeLoad(served, `${served.origin}/${site}/${file}`, viewer !== null));
+        if (viewer !== null) into.deep.push(await deepLink(served, `${served.origin}/${site}/${file}#${last}`, viewer));
       }
       console.log('done');
     }
     const pick = (of, key) => of.loads.map((load) => load[key]);
-    console.log(`${count} photos, ${VIEWPORT.width}x${VIEWPORT.height}, page ${MB(fs.statSync(path.join(roots[site], 'pixtoma.html')).size)}; median of ${SIZE_RUNS} (min, max); floor: ${count} static lazy <img> tags`);
+    console.log(`${count} photos, window ${page.loads[0].window ?? '-'}, no DevTools connection, page ${MB(fs.statSync(path.join(roots[site], 'pixtoma.html')).size)}; median of ${SIZE_RUNS} (min, max); floor: ${count} static lazy <img> tags`);
     if (options['no-img-floor']) floor.loads = page.loads.map(() => ({})), floor.deep = page.deep.map(() => NaN);
     // Each figure of the page, beside the same figure of another page loaded in the same rounds.
     const figures = [
