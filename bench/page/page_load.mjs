@@ -228,21 +228,11 @@ function startServer(roots) {
         // The measuring script goes in first thing after <head>, before the page's own.
         fs.readFile(file, (readError, page) => {
           const at = page.indexOf('<head>') + '<head>'.length;
-          const measuring = Buffer.from(`<script>(${inPage})(${JSON.stringify(mode)});</script>`);
+          const measuring = Buffer.from(`<script>(${inPage})(${JSON.stringify(mode)}, ${WAIT_LIMIT});</script>`);
           const body = Buffer.concat([page.subarray(0, at), measuring, page.subarray(at)]);
           response.writeHead(200, { 'Content-Type': TYPES['.html'], 'Content-Length': body.length, 'Cache-Control': 'no-store' });
           tally.bytes += body.length;
-          // Sent in the pieces a file stream reads, as any page.
-          let sent = 0;
-          const more = () => {
-            while (sent < body.length) {
-              const piece = body.subarray(sent, sent + 65536);
-              sent += piece.length;
-              if (!response.write(piece)) return void response.once('drain', more);
-            }
-            response.end();
-          };
-          more();
+          response.end(body);
         });
         return;
       }
@@ -375,7 +365,7 @@ let reported = null;
 // the last pictures are painted), "text" (a page without pictures: its timings alone), "link"
 // (a shared address: until the viewer shows its picture) or "anchor" (the same on the floor
 // page: until the element the address names is drawn on the screen).
-function inPage(mode) {
+function inPage(mode, limit) {
   const longTasks = [];
   new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) longTasks.push([entry.startTime, entry.duration]);
@@ -390,7 +380,6 @@ function inPage(mode) {
       for (const node of record.addedNodes) if (node.tagName === 'IMG') node.setAttribute('elementtiming', 'bench');
     }
   }).observe(document, { childList: true, subtree: true });
-  const LIMIT = 180000;
   const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
   const report = (found) => fetch('/report/', { method: 'POST', body: JSON.stringify(found) });
   const drawn = (image) => {
@@ -408,7 +397,7 @@ function inPage(mode) {
         return place.bottom > 0 && place.top < innerHeight && !image.closest('.podglad');
       });
       if (shown.length > 0 && shown.every((image) => image.complete && image.naturalWidth > 0)) break;
-      if (performance.now() - start > LIMIT) return Infinity;
+      if (performance.now() - start > limit) return Infinity;
     }
     await frame();
     return performance.now();
@@ -420,7 +409,7 @@ function inPage(mode) {
         await frame();
         const image = mode === 'link' ? document.querySelector('.podglad-obraz') : document.getElementById(name);
         if (drawn(image)) return report({ shown: performance.now() });
-        if (performance.now() > LIMIT) return report({ shown: null });
+        if (performance.now() > limit) return report({ shown: null });
       }
     }
     if (document.readyState === 'loading') await new Promise((resolve) => document.addEventListener('DOMContentLoaded', resolve, { once: true }));
