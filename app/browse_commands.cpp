@@ -17,13 +17,19 @@
 #include "platform/open_dialog.h"
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
+#include "thumbnails/clip_copy.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLabel>
 
 void TForm1::DirectoryListBox1Change(QObject*) {
     Thumbnails->Abandon();
+    // What was said of the last folder's page is not said of this one.
+    m_leftOut = LeftOutFiles();
+    m_nothingTaken = false;
+    SetStatusText(QString());
     LoadPreviousSettings();
     if (PathFieldFollowsTree)
         Edit1->SetText(DirectoryListBox1->Directory());
@@ -46,6 +52,8 @@ void TForm1::LoadPreviousSettings() {
     PreviousIcon.clear();
     Edit4->SetText(QString());
     Edit5->SetText(QString());
+    // Off unless this folder's page took every kind.
+    KindsSwitch->SetState(tssOff);
     ReadPageSettings(JoinPath(DirectoryListBox1->Directory(), QString::fromUtf16(kPageFileName)));
     if (!PreviousTitle.isEmpty())
         Edit4->SetText(PreviousTitle);
@@ -61,6 +69,8 @@ void TForm1::ReadPageSettings(const QString& pagePath) {
         PreviousTitle = *settings.title;
     if (settings.icon)
         PreviousIcon = *settings.icon;
+    if (settings.allKinds)
+        KindsSwitch->SetState(tssOn);
 }
 
 void TForm1::Button7Click(QObject*) {
@@ -87,7 +97,7 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
     QString ext;
     if (FileExists(PreviewPath)) {
         ext = ItemExtension(QFileInfo(PreviewPath).fileName());
-        accepted = IsPageImageExt(ext) || IsPreviewOnlyExt(ext);
+        accepted = IsPageImageExt(ext) || IsPreviewOnlyExt(ext) || IsMoreKind(KindOfExt(ext));
     }
     if (!accepted) {
         Image1->SetPicture(Image2->Picture());
@@ -102,6 +112,15 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
     // decode like a damaged one. A picture that cannot be decoded leaves the preview as it
     // was, without a word; so does a name that is no regular file (a pipe called x.png would
     // otherwise block the window in open() for good).
+    // A clip is shown by a frame from a tenth into it.
+    if (KindOfExt(ext) == FileKind::Clip) {
+        const QImage still = ClipStillFrame(PreviewPath);
+        if (!still.isNull()) {
+            Image1->SetPicture(still);
+            Image1->setAccessibleName(PreviewName(QFileInfo(PreviewPath).fileName()));
+        }
+        return;
+    }
     QFile file;
     if (!TryOpenRegularFile(file, PreviewPath))
         return;

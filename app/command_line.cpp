@@ -1,7 +1,9 @@
 #include "app/command_line.h"
 
 #include "app/page_job.h"
+#include "app/progress_line.h"
 #include "files/error.h"
+#include "gallery/page_assembly.h"
 #include "templates/image_box_lines.h"
 
 #include <QCoreApplication>
@@ -41,7 +43,14 @@ QString HelpText() {
         "  --thumbnails         także miniatury obrazów strony w podfolderze miniatury\n"
         "                       i ich kopie na ekran w miniatury/ekran (jak przełącznik\n"
         "                       Miniatury w oknie; nie przy obrazach pojedynczo w dół\n"
-        "                       w oryginalnym rozmiarze)\n"
+        "                       w oryginalnym rozmiarze); na terminalu wiersz postępu\n"
+        "                       na standardowym wyjściu błędów\n"
+        "  --all-kinds          także obrazy WebP, GIF, AVIF, HEIC, HEIF i TIFF oraz filmy\n"
+        "                       MP4, M4V, MOV i WebM (jak przełącznik \"Inne formaty\n"
+        "                       i filmy\"); folder, którego strona je miała, bierze je\n"
+        "                       dalej bez tej opcji\n"
+        "  --no-all-kinds       tylko obrazy BMP, JPG, JPEG i PNG, także gdy poprzednia\n"
+        "                       strona folderu miała inne\n"
         "  --layout side-by-side|one-per-line\n"
         "                       obrazy obok siebie albo pojedynczo w dół\n"
         "  --size natural|SZEROKOŚĆxWYSOKOŚĆ\n"
@@ -117,6 +126,16 @@ const Option kOptions[] = {
     {.name = u"--no-zoom", .pageFlag = &PageJobOptions::zoom, .to = false},
     {.name = u"--no-titles", .pageFlag = &PageJobOptions::withTitles, .to = false},
     {.name = u"--thumbnails", .pageFlag = &PageJobOptions::thumbnails},
+    {.name = u"--all-kinds",
+     .apply = [](Parsed& parsed, const QString&) -> Fault {
+         parsed.options.allKinds = true;
+         return {};
+     }},
+    {.name = u"--no-all-kinds",
+     .apply = [](Parsed& parsed, const QString&) -> Fault {
+         parsed.options.allKinds = false;
+         return {};
+     }},
     {.name = u"--title",
      .takes = Takes::OneLineText,
      .apply = [](Parsed& parsed, const QString& text) -> Fault {
@@ -277,12 +296,26 @@ int RunCommandLine(int argc, char** argv) {
         return 1;
     }
 
+    // How far the thumbnails are, on one line redrawn in place, only where someone watches.
+    std::optional<ProgressLine> progressLine;
+    if (parsed.options.thumbnails && StandardErrorIsTerminal())
+        progressLine.emplace(stderr);
+    ThumbnailJob::Progress progress;
+    ThumbnailJob::Begun begun;
+    if (progressLine) {
+        progress = [&progressLine](int done, int total) { progressLine->Progress(done, total); };
+        begun = [&progressLine](const QString& name) { progressLine->Begun(name); };
+    }
+
     int failures = 0;
     for (const QString& folder : parsed.folders) {
         const QString shown = QDir::toNativeSeparators(folder);
         const QString absolute = QFileInfo(folder).absoluteFilePath();
         try {
-            const PageJobResult result = WriteFolderPage(absolute, loaded, parsed.options);
+            const PageJobResult result =
+                WriteFolderPage(absolute, loaded, parsed.options, progress, begun);
+            if (progressLine)
+                progressLine->Clear();
             if (!result.written) {
                 fail(QStringLiteral("%1: %2").arg(shown, result.reason));
                 ++failures;
@@ -297,7 +330,12 @@ int RunCommandLine(int argc, char** argv) {
             // One arg call: a folder named with "%2" in it stays as it is.
             out << QStringLiteral("Zapisano %1 (ilość plików obrazów: %2%3)\n")
                        .arg(QDir::toNativeSeparators(result.pagePath),
-                            QString::number(result.imageCount), leftOut);
+                            CountFigures(result.imageCount, result.clipCount), leftOut);
+            if (result.imageCount + result.clipCount == 0)
+                out << QStringLiteral("%1: w folderze nie ma obrazów ani filmów\n").arg(shown);
+            const QString note = LeftOutNote(result.notTaken, QStringLiteral("dodaj --all-kinds"));
+            if (!note.isEmpty())
+                out << QStringLiteral("%1: %2\n").arg(shown, note);
             if (result.thumbnailsMade) {
                 const ThumbnailCounts& counts = result.thumbnails;
                 out << QStringLiteral("Miniatury: nowe %1, aktualne %2, pominięte %3\n")
@@ -324,6 +362,8 @@ int RunCommandLine(int argc, char** argv) {
             }
             out.flush();
         } catch (const PixtomaError& error) {
+            if (progressLine)
+                progressLine->Clear();
             fail(QStringLiteral("%1: strona nie została zapisana: %2").arg(shown, error.Message()));
             ++failures;
         } catch (const std::exception& error) {

@@ -20,6 +20,7 @@
 
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QScrollArea>
 
 namespace {
@@ -257,6 +258,14 @@ void TForm1::BuildExtendedFields() {
     ThumbnailsSwitch->SetStateCaptions(QStringLiteral("Miniatury"), QStringLiteral("Bez miniatur"));
     ThumbnailsSwitch->SetState(tssOn);
 
+    KindsSwitch = new TToggleSwitch(client);
+    KindsSwitch->setGeometry(344, 705, 150, 20);
+    KindsSwitch->SetStateCaptions(QStringLiteral("Inne formaty i filmy"),
+                                  QStringLiteral("Tylko BMP, JPG i PNG"));
+    KindsSwitch->SetState(tssOff);
+    KindsSwitch->setToolTip(QStringLiteral("Także WebP, GIF, AVIF, HEIC, HEIF, TIFF oraz filmy "
+                                           "MP4, M4V, MOV i WebM"));
+
     OpenDialog1 = new TOpenDialog(this);
     OpenDialog1->SetFilter(QStringLiteral("Pliki ikon|*.ico"));
 }
@@ -265,19 +274,31 @@ void TForm1::BuildThumbnailProgress() {
     // In the row between the layout controls and the picture count, free until now, so both
     // views show how far the thumbnails are; the stop button lines up with "Otwórz HTML".
     Thumbnails = new ThumbnailRun(m_client, QPoint(8, 504), QRect(220, 498, 100, 25), Button1);
+    // The free column between the path field and the preview: several lines of it, as a
+    // note names files.
+    StatusText = new QLabel(m_client);
+    StatusText->setGeometry(328, 344, kStatusWidth, kStatusHeight);
+    StatusText->hide();
+    StatusText->setTextFormat(Qt::PlainText);
+    StatusText->setWordWrap(true);
+    StatusText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    StatusText->setAttribute(Qt::WA_TransparentForMouseEvents);
+    StatusText->setAccessibleName(QStringLiteral("Stan"));
 }
 
 void TForm1::FitSwitchCaptions() {
     // The layout was drawn for Tahoma; a wider face standing in for it must not clip a
     // switch's caption, so a switch grows to the right into the free space beside it.
     for (TToggleSwitch* toggle : {ToggleSwitch1, ToggleSwitch2, ToggleSwitch3, ToggleSwitch4,
-                                  ToggleSwitch5, ThumbnailsSwitch}) {
+                                  ToggleSwitch5, ThumbnailsSwitch, KindsSwitch}) {
         if (toggle->sizeHint().width() > toggle->width())
             toggle->resize(toggle->sizeHint().width(), toggle->height());
     }
     // The thumbnail switch keeps clear of whatever grew to its left.
     ThumbnailsSwitch->move(qMax(ThumbnailsSwitch->x(), ToggleSwitch4->geometry().right() + 16),
                            ThumbnailsSwitch->y());
+    KindsSwitch->move(qMax(KindsSwitch->x(), ThumbnailsSwitch->geometry().right() + 16),
+                      KindsSwitch->y());
 }
 
 void TForm1::NameControlsForScreenReaders() {
@@ -323,7 +344,8 @@ void TForm1::SetKeyboardOrder() {
                                       Button6,
                                       ToggleSwitch5,
                                       Button7,
-                                      ThumbnailsSwitch};
+                                      ThumbnailsSwitch,
+                                      KindsSwitch};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder.at(i - 1), tabOrder.at(i));
     DirectoryListBox1->setFocus();

@@ -292,6 +292,7 @@ void TForm1::BindEvents() {
     bind(Button5, &TButton::Click, &TForm1::Button5Click);
     bind(Button6, &TButton::Click, &TForm1::Button6Click);
     bind(Button7, &TButton::Click, &TForm1::Button7Click);
+    connect(Thumbnails, &ThumbnailRun::Finished, this, &TForm1::ThumbnailsFinished);
 
     // F11 and not a letter: it works in every control, the text fields included (where
     // Ctrl and a letter edit the text), on every keyboard layout; and F11 is the key that

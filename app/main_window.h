@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/error.h"
+#include "gallery/left_out.h"
 #include "templates/line_list.h"
 
 #include <QColor>
@@ -22,8 +23,10 @@ class TImage;
 class TLabel;
 class TOpenDialog;
 class TToggleSwitch;
+class QLabel;
 class QScrollArea;
 class ThumbnailRun;
+struct ThumbnailCounts;
 
 // The window's own fields beside its controls. Lists are absent until the constructor creates
 // them and are deleted with the window; only the two templates carry content from one command
@@ -53,6 +56,9 @@ struct MainWindowState {
 inline constexpr int kClientWidth = 772;
 inline constexpr int kCompactHeight = 626;
 inline constexpr int kExtendedHeight = 732;
+// The most room the status text takes, in the column between the path field and the preview.
+inline constexpr int kStatusWidth = 130;
+inline constexpr int kStatusHeight = 268;
 inline constexpr char16_t kSingleInstanceName[] = u"PIXTOMA_3_2023";
 // The window's own light blue, whatever the desktop's palette.
 inline constexpr QColor kWindowColour(195, 215, 235);
@@ -116,6 +122,12 @@ public:
     // above the picture count, seen in both views.
     TToggleSwitch* ThumbnailsSwitch = nullptr; // make the page's thumbnails after "Utwórz HTML"
     ThumbnailRun* Thumbnails = nullptr;
+    // Right of the thumbnail switch: the page takes other pictures and clips too. Off until a
+    // folder's page says it was on there.
+    TToggleSwitch* KindsSwitch = nullptr;
+    // Between the path field and the preview, in both views: what the last page left out and
+    // why, and a folder without pictures.
+    QLabel* StatusText = nullptr;
 
     // The window's own handlers.
     void FormCreate(QObject* sender);
@@ -161,6 +173,11 @@ public:
     // Thumbnails of the page just written, when the switch asks for them and the boxes have
     // a size; they are made in the background while the window goes on.
     void StartThumbnails();
+    // The status text from the files the last page left out (m_leftOut).
+    void ShowLeftOut();
+    // The status text shown, as tall as its lines, or hidden when there is none.
+    void SetStatusText(const QString& text);
+    void ThumbnailsFinished(const ThumbnailCounts& counts);
 
     void EnsureSingleInstance(const QString& name);
     bool ConfirmClose();
@@ -219,6 +236,8 @@ private:
     QScrollArea* m_scroller = nullptr;
     QWidget* m_client = nullptr; // the client area of the design size that holds the controls
     QMargins m_fittedFrame;      // the window frame's size FitToScreen last counted with
+    LeftOutFiles m_leftOut;      // what the last page left out, its thumbnails' failures too
+    bool m_nothingTaken = false; // the last page holds no picture and no clip
 };
 
 template <typename Handler> void TForm1::Guarded(Handler&& handler) {

@@ -6,6 +6,7 @@
 #include "app/thumbnail_run.h"
 
 #include "files/paths.h"
+#include "gallery/left_out.h"
 #include "gallery/page_writer.h"
 #include "names/extensions.h"
 #include "platform/directory_list_box.h"
@@ -17,6 +18,20 @@
 #include "templates/image_box_lines.h"
 #include "thumbnails/make_thumbnail.h"
 
+#include <QLabel>
+
+namespace {
+
+// Said where the page takes nothing, as the command line says it.
+constexpr char16_t kNothingTaken[] = u"W folderze nie ma obrazów ani filmów.";
+
+// Whether the thumbnails (and so the copies the page's lines may point at) will be made.
+bool CopiesWillBeMade(const TToggleSwitch& thumbnailsSwitch, const LineList& header) {
+    return thumbnailsSwitch.State() == tssOn && BoxSizeOfHeader(header).isValid();
+}
+
+} // namespace
+
 void TForm1::Button1Click(QObject*) {
     if (!FileExists(HeaderTemplatePath) || !FileExists(FooterTemplatePath)) {
         ShowMessageBox(QStringLiteral("Błąd plików z danymi"),
@@ -27,8 +42,12 @@ void TForm1::Button1Click(QObject*) {
     }
     // The page is made of the whole folder: one still being listed is waited for.
     DirectoryListBox1->FinishListing();
-    if (FileListBox1->Count() == 0)
+    if (FileListBox1->Count() == 0) {
+        // No page, no sound, no box, as ever; the status text alone says why.
+        SetStatusText(QStringLiteral("W folderze nie ma żadnego pliku – strona nie została "
+                                     "zapisana."));
         return;
+    }
     ImageCount = 0;
     PagePath = JoinPath(DirectoryListBox1->Directory(), QString::fromUtf16(kPageFileName));
 
@@ -37,6 +56,8 @@ void TForm1::Button1Click(QObject*) {
     options.zoom = ToggleSwitch4->State() == tssOn;
     options.title = Edit4->Text();
     options.icon = Edit5->Text();
+    options.kinds.all = KindsSwitch->State() == tssOn;
+    options.kinds.copies = CopiesWillBeMade(*ThumbnailsSwitch, *HeaderTemplate);
     // Made, patched and saved in one go: nothing runs the event loop in between, so a second
     // click cannot slip in, and no reader ever sees a half-patched page.
     const PageOutcome outcome =
@@ -47,14 +68,42 @@ void TForm1::Button1Click(QObject*) {
     ItemName = outcome.last.name;
     ItemExt = outcome.last.ext;
     ItemTitle = outcome.last.title;
-    QString caption = QStringLiteral("Ilość plików obrazów: ") + IntToText(ImageCount);
+    QString caption =
+        QStringLiteral("Ilość plików obrazów: ") + CountFigures(ImageCount, outcome.clipCount);
     // Files whose names are not UTF-8 are in neither the list nor the page; the user is
     // told how many, and only then, so the usual caption stays as it always was.
     if (FileListBox1->LeftOut() > 0)
         caption += QStringLiteral(" (pominięto %1: błędne nazwy)").arg(FileListBox1->LeftOut());
     Label1->SetCaption(caption);
+    m_leftOut = FilesLeftOut(FileListBox1->Names(), options.kinds.all, {Edit5->Text()});
+    m_nothingTaken = ImageCount + outcome.clipCount == 0;
+    ShowLeftOut();
     InfoBeep();
     StartThumbnails();
+}
+
+void TForm1::ShowLeftOut() {
+    QStringList lines;
+    if (m_nothingTaken)
+        lines.append(QString::fromUtf16(kNothingTaken));
+    const QString note = LeftOutNote(m_leftOut, QStringLiteral("włącz „Inne formaty i filmy”"));
+    if (!note.isEmpty())
+        lines.append(note + u'.');
+    SetStatusText(lines.join(u'\n'));
+}
+
+void TForm1::SetStatusText(const QString& text) {
+    StatusText->setText(text);
+    StatusText->setVisible(!text.isEmpty());
+    // No taller than its lines: the rest of its column stays the window's own surface, where a
+    // double-click switches the view.
+    StatusText->resize(kStatusWidth, qMin(StatusText->heightForWidth(kStatusWidth), kStatusHeight));
+}
+
+void TForm1::ThumbnailsFinished(const ThumbnailCounts& counts) {
+    m_leftOut.unreadable = counts.unreadable;
+    m_leftOut.undecodable = counts.undecodable;
+    ShowLeftOut();
 }
 
 void TForm1::StartThumbnails() {
@@ -71,8 +120,9 @@ void TForm1::StartThumbnails() {
     }
     DirectoryListBox1->FinishListing();
     ThumbnailRequest request{DirectoryListBox1->Directory(), {}, ThumbnailEdgeForBox(box)};
+    const bool allKinds = KindsSwitch->State() == tssOn;
     for (const QStringView name : FileListBox1->Names()) {
-        if (IsPageImageExt(ItemExtensionView(name)))
+        if (TakenKind(name, allKinds) != FileKind::Other)
             request.pictures.append(name.toString());
     }
     Thumbnails->Start(std::move(request));

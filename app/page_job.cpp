@@ -20,7 +20,8 @@ bool LoadPageTemplates(const TemplatePaths& paths, const PageJobOptions& options
 }
 
 PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templates,
-                              const PageJobOptions& options) {
+                              const PageJobOptions& options, const ThumbnailJob::Progress& progress,
+                              const ThumbnailJob::Begun& begun) {
     PageJobResult result;
     if (!FolderExists(folder)) {
         result.reason = QStringLiteral("nie ma takiego folderu");
@@ -39,37 +40,48 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
     // The title and icon fields as entering the folder fills them: from its previous page.
     QString title = options.title.value_or(QString());
     QString icon = options.icon.value_or(QString());
-    if ((!options.title || !options.icon) && FileExists(result.pagePath)) {
+    bool allKinds = options.allKinds.value_or(false);
+    if ((!options.title || !options.icon || !options.allKinds) && FileExists(result.pagePath)) {
         const PageSettings settings = ReadPageSettingsFile(result.pagePath);
         if (!options.title && settings.title)
             title = *settings.title;
         if (!options.icon && settings.icon)
             icon = *settings.icon;
+        if (!options.allKinds)
+            allKinds = settings.allKinds;
     }
+    // At natural size the boxes have no size to make thumbnails for: the page shows the
+    // pictures themselves.
+    const QSize box = BoxSizeOfHeader(templates.header);
+    const bool thumbnails = options.thumbnails && box.isValid();
 
     PageOptions page;
     page.withTitles = options.withTitles;
     page.zoom = options.zoom;
     page.title = title;
     page.icon = icon;
+    page.kinds.all = allKinds;
+    page.kinds.copies = thumbnails;
     LineList assembled;
     LineList patched;
-    result.imageCount = WriteGalleryPage(result.pagePath, templates.header, templates.footer, files,
-                                         page, assembled, patched)
-                            .imageCount;
+    const PageOutcome outcome = WriteGalleryPage(result.pagePath, templates.header,
+                                                 templates.footer, files, page, assembled, patched);
+    result.imageCount = outcome.imageCount;
+    result.clipCount = outcome.clipCount;
+    result.allKinds = allKinds;
     result.written = true;
+    result.notTaken = FilesLeftOut(files, allKinds, {icon});
 
-    // At natural size the boxes have no size to make thumbnails for: the page shows the
-    // pictures themselves.
-    const QSize box = BoxSizeOfHeader(templates.header);
-    if (options.thumbnails && box.isValid()) {
+    if (thumbnails) {
         ThumbnailRequest request{folder, {}, ThumbnailEdgeForBox(box)};
         for (const QStringView name : files) {
-            if (IsPageImageExt(ItemExtensionView(name)))
+            if (TakenKind(name, allKinds) != FileKind::Other)
                 request.pictures.append(name.toString());
         }
-        result.thumbnails = MakeThumbnails(std::move(request));
+        result.thumbnails = MakeThumbnails(std::move(request), progress, begun);
         result.thumbnailsMade = true;
+        result.notTaken.unreadable = result.thumbnails.unreadable;
+        result.notTaken.undecodable = result.thumbnails.undecodable;
     }
     return result;
 }

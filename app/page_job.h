@@ -27,6 +27,9 @@ struct PageJobOptions {
     std::optional<QString> icon;
     std::optional<PageJobLayout> layout;
     bool thumbnails = false; // also the page's thumbnails, as the window's switch makes them
+    // Other pictures and clips too ("Inne formaty i filmy"); absent keeps the choice of the
+    // folder's previous page, as entering the folder in the window does.
+    std::optional<bool> allKinds;
 };
 
 struct PageTemplates {
@@ -45,7 +48,10 @@ struct PageJobResult {
     QString reason; // why not, in Polish, when nothing was written
     QString pagePath;
     int imageCount = 0;
+    int clipCount = 0;
     qsizetype leftOut = 0; // files left out for names that are not UTF-8 (see DecodeFileName)
+    bool allKinds = false; // the page took every kind
+    LeftOutFiles notTaken; // the folder's files not on the page, and why
     // Asked for and made for boxes of a size (none in the natural-size layout).
     bool thumbnailsMade = false;
     ThumbnailCounts thumbnails;
@@ -57,4 +63,6 @@ struct PageJobResult {
 // the window makes them after "Utwórz HTML". Throws PixtomaError when the page cannot be read or
 // saved; the save is atomic, so a failed one leaves the previous page whole.
 PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templates,
-                              const PageJobOptions& options);
+                              const PageJobOptions& options,
+                              const ThumbnailJob::Progress& progress = {},
+                              const ThumbnailJob::Begun& begun = {});

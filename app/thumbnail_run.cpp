@@ -89,6 +89,10 @@ void ThumbnailRun::ShowProgress(quint64 run, int done, int total) {
     if (run != m_run)
         return;
     m_progressLine->SetCaption(QStringLiteral("Miniatury: ") + DoneOfTotal(done, total));
-    if (done == total)
+    if (done == total) {
         HideStopButton();
+        // The last file's counts are in before its progress is sent.
+        if (m_job)
+            Q_EMIT Finished(m_job->Counts());
+    }
 }

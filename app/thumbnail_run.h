@@ -39,6 +39,10 @@ public:
     TLabel* ProgressLine() const { return m_progressLine; }
     TButton* StopButton() const { return m_stopButton; }
 
+Q_SIGNALS:
+    // The run made everything it was asked for (not sent for a stopped or abandoned one).
+    void Finished(const ThumbnailCounts& counts);
+
 private:
     // Cancels and waits; what is done by then is counted.
     void EndJob();

@@ -2,6 +2,7 @@
 
 #include "files/file_errors.h"
 #include "files/regular_file.h"
+#include "gallery/page_assembly.h"
 #include "names/extensions.h"
 #include "templates/markers.h"
 
@@ -58,6 +59,10 @@ PageSettings FindPageSettings(QByteArrayView bytes, bool whole) {
         settings.title = CutValue(*line, 7, 8);
     if (const auto line = LastLineWith(bytes, first, whole, Marker::IconLink))
         settings.icon = CutValue(*line, 32, 2);
+    // The line the page writes itself after the header's lines, so it stands in the head read.
+    const QByteArray allKinds = QString::fromUtf16(kAllKindsLine).toUtf8();
+    if (const auto line = LastLineWith(bytes, first, whole, allKinds))
+        settings.allKinds = *line == QString::fromUtf16(kAllKindsLine);
     return settings;
 }
 

@@ -11,6 +11,8 @@
 struct PageSettings {
     std::optional<QString> title;
     std::optional<QString> icon;
+    // The page took every kind (its kAllKindsLine): the folder keeps them.
+    bool allKinds = false;
 };
 
 // How much of a page is read for its settings. Both lines stand in the header template,

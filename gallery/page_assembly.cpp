@@ -50,6 +50,52 @@ char* WriteImageLine(char* at, std::string_view id, QStringView name, QStringVie
     return WriteLiteral(at, "\">");
 }
 
+// The line of a file taken only with every kind (see AssemblePage).
+char* WriteMoreKindLine(char* at, std::string_view id, QStringView name, QStringView title,
+                        bool withTitle, FileKind kind, bool copies) {
+    if (kind == FileKind::Picture || (kind == FileKind::CopiedPicture && !copies))
+        return WriteImageLine(at, id, name, title, withTitle);
+    const auto titleAttribute = [&] {
+        if (withTitle) {
+            at = WriteLiteral(at, "\" title=\"");
+            at = WriteAttributeValue(at, title);
+        }
+    };
+    if (kind == FileKind::CopiedPicture) {
+        at = WriteLiteral(at, kPictureLineStart.substr(0, kPictureIdAt));
+        at = WriteLiteral(at, id);
+        at = WriteLiteral(at, "')\" id=\"");
+        at = WriteLiteral(at, id);
+        at = WriteLiteral(at, "\" class=\"myImg\" src=\"miniatury/ekran/");
+        at = WriteSrcValue(at, name);
+        at = WriteLiteral(at, ".webp");
+        titleAttribute();
+        at = WriteLiteral(at, "\" data-original=\"");
+        at = WriteSrcValue(at, name);
+        return WriteLiteral(at, "\">");
+    }
+    at = WriteLiteral(at, copies ? "<video controls preload=\"none\" id=\""
+                                 : "<video controls preload=\"metadata\" id=\"");
+    at = WriteLiteral(at, id);
+    at = WriteLiteral(at, "\" class=\"myImg\"");
+    if (copies) {
+        at = WriteLiteral(at, " poster=\"miniatury/");
+        at = WriteSrcValue(at, name);
+        at = WriteLiteral(at, ".webp\" src=\"miniatury/ekran/");
+        at = WriteSrcValue(at, name);
+        at = WriteLiteral(at, ".mp4");
+    } else {
+        at = WriteLiteral(at, " src=\"");
+        at = WriteSrcValue(at, name);
+    }
+    titleAttribute();
+    if (copies) {
+        at = WriteLiteral(at, "\" data-original=\"");
+        at = WriteSrcValue(at, name);
+    }
+    return WriteLiteral(at, "\"></video>");
+}
+
 void PrefetchForRead(const void* address) {
 #if defined(__GNUC__)
     __builtin_prefetch(address);
@@ -70,9 +116,16 @@ QString ItemTitle(const QString& name, const QString& ext) {
     return name.left(name.size() - ext.size());
 }
 
-QString CountLine(int imageCount) {
+QString CountFigures(int imageCount, int clipCount) {
+    QString figures = QString::number(imageCount);
+    if (clipCount > 0)
+        figures += u", filmów: "_s + QString::number(clipCount);
+    return figures;
+}
+
+QString CountLine(int imageCount, int clipCount) {
     return QString::fromUtf8(kCountLineStart.data(), qsizetype(kCountLineStart.size())) +
-           QString::number(imageCount) + u" (naciśnij aby przejść do góry)</a></div><br>"_s;
+           CountFigures(imageCount, clipCount) + u" (naciśnij aby przejść do góry)</a></div><br>"_s;
 }
 
 void AppendListLines(LineList& page, const LineList& lines) {
@@ -80,11 +133,15 @@ void AppendListLines(LineList& page, const LineList& lines) {
 }
 
 int AssemblePage(const LineList& header, const NameList& entries, bool withTitles,
-                 const LineList& footer, LineList& page, PageItem* last) {
+                 const LineList& footer, LineList& page, PageItem* last, PageKinds kinds,
+                 int* clips) {
     int imageCount = 0;
+    int clipCount = 0;
     page.Clear();
     AppendListLines(page, header);
     page.Add(QString());
+    if (kinds.all)
+        page.Add(QString::fromUtf16(kAllKindsLine));
     // About 100 bytes of markup per picture besides the name (twice with titles): room made
     // once keeps the page's buffer from being copied as it grows.
     qsizetype estimate = 0;
@@ -122,8 +179,24 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
         }
         const QStringView name = entries.at(i);
         const qsizetype extSize = PageImageExtSize(name);
-        if (extSize == 0)
+        if (extSize == 0) {
+            if (!kinds.all)
+                continue;
+            const QStringView ext = ItemExtensionView(name);
+            const FileKind kind = KindOfExt(ext);
+            if (!IsMoreKind(kind))
+                continue;
+            const std::string_view id(digits, size_t(idSize));
+            const QStringView title = name.chopped(ext.size());
+            // The name goes in up to three times, the title once.
+            lines.AddUtf8(
+                100 + ImageLineRoom(id, name, title) + 2 * kMostEncodedBytes * name.size(),
+                [&](char* at) {
+                    return WriteMoreKindLine(at, id, name, title, withTitles, kind, kinds.copies);
+                });
+            ++(kind == FileKind::Clip ? clipCount : imageCount);
             continue;
+        }
         const std::string_view id(digits, size_t(idSize));
         const QStringView title = QStringView(name).chopped(extSize);
         lines.AddUtf8(ImageLineRoom(id, name, title),
@@ -132,7 +205,7 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
     }
     lines.Sync();
     page.Add(QString());
-    page.Add(CountLine(imageCount));
+    page.Add(CountLine(imageCount, clipCount));
     page.Add(QString());
     AppendListLines(page, footer);
     if (last && !entries.isEmpty()) {
@@ -141,5 +214,7 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
         last->ext = ItemExtension(last->name);
         last->title = ItemTitle(last->name, last->ext);
     }
+    if (clips)
+        *clips = clipCount;
     return imageCount;
 }

@@ -16,8 +16,15 @@ QString ItemId(qsizetype position);
 // A file name without its extension (the length of ItemExtension cut from its end).
 QString ItemTitle(const QString& name, const QString& ext);
 
-// The line under the pictures that counts them and leads back to the top of the page.
-QString CountLine(int imageCount);
+// The line under the pictures that counts them and leads back to the top of the page; the
+// clips, when there are any, in a second figure after the pictures'.
+QString CountLine(int imageCount, int clipCount = 0);
+// "13" or, with clips, "13, filmów: 2": the figures of the count line and the count label.
+QString CountFigures(int imageCount, int clipCount);
+
+// The line a page taking every kind holds after the header's empty line, so that the next run
+// in that folder takes them again; the browser and the grid script pass over it.
+inline constexpr char16_t kAllKindsLine[] = u"<!-- pixtoma: inne formaty i filmy -->";
 // The UTF-8 bytes with which every picture line begins (up to its id's number), and those
 // with which the count line begins (up to its number).
 inline constexpr std::string_view kPictureLineStart = "<img onclick=\"PokazImg('myImg";
@@ -36,6 +43,14 @@ struct PageItem {
     QString title;
 };
 
+// The kinds beyond the four of IsPageImageExt, taken when `all` is on (TakenKind). With
+// `copies` (thumbnails and screen-sized copies will be made), a picture a browser cannot
+// show points at its copy and a clip at its copy and poster; without, both name the file.
+struct PageKinds {
+    bool all = false;
+    bool copies = false;
+};
+
 // Fills `page` (cleared first) with the gallery page: the header's lines, an empty line, one
 // image line per entry that IsPageImageExt accepts (ids follow list positions, so they may
 // have gaps), an empty line, the count line, an empty line and the footer's lines. An image
@@ -48,5 +63,19 @@ struct PageItem {
 // Blanks at the start or the end of a name are encoded in the address too (browsers strip
 // them there); in the title they stay. Returns the number of image lines; `last`, when given,
 // receives the slots of the last entry.
+//
+// With `kinds.all`, the line kAllKindsLine follows the header's empty line, the other
+// pictures get an image line like the four kinds, and the clips count apart in `clips`:
+//   a picture a browser shows (.webp .gif .avif): the image line;
+//   a picture with its copy (.heic .heif .tif .tiff, with kinds.copies):
+//     <img onclick="PokazImg('ID')" id="ID" class="myImg" src="miniatury/ekran/NAME.webp"
+//      title="TITLE" data-original="NAME">
+//   a clip with copies:
+//     <video controls preload="none" id="ID" class="myImg" poster="miniatury/NAME.webp"
+//      src="miniatury/ekran/NAME.mp4" title="TITLE" data-original="NAME"></video>
+//   a clip without: <video controls preload="metadata" id="ID" class="myImg" src="NAME"
+//      title="TITLE"></video>
+// each on one line, the title attribute only when withTitles.
 int AssemblePage(const LineList& header, const NameList& entries, bool withTitles,
-                 const LineList& footer, LineList& page, PageItem* last = nullptr);
+                 const LineList& footer, LineList& page, PageItem* last = nullptr,
+                 PageKinds kinds = {}, int* clips = nullptr);

@@ -56,8 +56,8 @@ PageOutcome WriteGalleryPage(const QString& pagePath, const LineList& header,
 
     // The page is made first, then written in one pass on this thread: the patched header,
     // the lines the page made itself, untouched, and the patched footer.
-    outcome.imageCount =
-        AssemblePage(header, entries, options.withTitles, footer, page, &outcome.last);
+    outcome.imageCount = AssemblePage(header, entries, options.withTitles, footer, page,
+                                      &outcome.last, options.kinds, &outcome.clipCount);
     SafeSave file(pagePath);
     const auto write = [&file](QByteArrayView bytes) { file.Write(bytes); };
     static const std::vector<qsizetype> none;

@@ -17,12 +17,14 @@ struct PageOptions {
     bool zoom = true;
     QString title;
     QString icon;
+    PageKinds kinds; // the kinds beyond the four, and whether their copies will be made
 };
 
 // What a written page holds.
 struct PageOutcome {
     int imageCount = 0;
-    PageItem last; // the slots of the last file-list entry examined
+    int clipCount = 0; // only with options.kinds.all
+    PageItem last;     // the slots of the last file-list entry examined
 };
 
 // The page's line rules for `options`: zoom off, then the title line, then the icon line. Their

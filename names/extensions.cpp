@@ -74,3 +74,33 @@ bool IsPageImageExt(QStringView ext) {
 bool IsPreviewOnlyExt(QStringView ext) {
     return EqualsLowerAscii(ext, u".gif") || EqualsLowerAscii(ext, u".ico");
 }
+
+FileKind KindOfExt(QStringView ext) {
+    if (IsPageImageExt(ext))
+        return FileKind::PagePicture;
+    for (const QStringView picture : {u".webp", u".gif", u".avif"}) {
+        if (EqualsLowerAscii(ext, picture))
+            return FileKind::Picture;
+    }
+    for (const QStringView picture : {u".heic", u".heif", u".tif", u".tiff"}) {
+        if (EqualsLowerAscii(ext, picture))
+            return FileKind::CopiedPicture;
+    }
+    for (const QStringView clip : {u".mp4", u".m4v", u".mov", u".webm"}) {
+        if (EqualsLowerAscii(ext, clip))
+            return FileKind::Clip;
+    }
+    return FileKind::Other;
+}
+
+bool IsMoreKind(FileKind kind) {
+    return kind == FileKind::Picture || kind == FileKind::CopiedPicture || kind == FileKind::Clip;
+}
+
+FileKind TakenKind(QStringView name, bool allKinds) {
+    if (PageImageExtSize(name) > 0)
+        return FileKind::PagePicture;
+    if (!allKinds)
+        return FileKind::Other;
+    return KindOfExt(ItemExtensionView(name));
+}

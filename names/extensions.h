@@ -15,6 +15,23 @@ bool IsPageImageExt(QStringView ext);
 // The kinds of picture the preview shows but the page leaves out.
 bool IsPreviewOnlyExt(QStringView ext);
 
+// The kinds the page takes only when the user asks for them ("Inne formaty i filmy",
+// --all-kinds), letters compared as IsPageImageExt compares them: pictures (.webp .gif .avif
+// .heic .heif .tif .tiff) and clips (.mp4 .m4v .mov .webm).
+enum class FileKind {
+    Other,         // not taken by the page in any case
+    PagePicture,   // .bmp .jpg .jpeg .png: always taken
+    Picture,       // another picture a browser shows as it is
+    CopiedPicture, // a picture most browsers cannot show (.heic .heif .tif .tiff)
+    Clip,
+};
+FileKind KindOfExt(QStringView ext);
+// True for the kinds taken only on request: Picture, CopiedPicture and Clip.
+bool IsMoreKind(FileKind kind);
+// The kind the page takes `name` as: its extension's kind, and Other for a kind left out
+// when `allKinds` is off.
+FileKind TakenKind(QStringView name, bool allKinds);
+
 // The length of the extension of `name` when IsPageImageExt accepts it, else 0: the same
 // answer as IsPageImageExt(ItemExtensionView(name)), read from the name's last five
 // characters.

@@ -11,10 +11,16 @@ packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-
 packages+=(qt6-image-formats-plugins qt6-translations-l10n)
 # The file order's Polish collation (ICU); building and checking the Debian package.
 packages+=(libicu-dev dpkg-dev file)
+# Clips: their copies a browser plays (H.264 through Debian's libavcodec, with libx264) and
+# their still frames, through FFmpeg's libraries.
+packages+=(pkg-config libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
+           libswresample-dev)
 if [ "$mode" = test ]; then
     # The package test checks the Debian package with lintian and drives the unpacked
     # program's window on a virtual display.
     packages+=(chromium lintian xvfb xdotool)
+    # The clip tests make their clips with the ffmpeg program.
+    packages+=(ffmpeg)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi

@@ -8,7 +8,8 @@
 //
 // The page finds them from the picture's own address alone: for the picture NAME, the
 // thumbnail is the file "miniatury/NAME.webp" in the gallery folder and the copy the file
-// "miniatury/ekran/NAME.webp". Only names of page pictures (.bmp, .jpg, .jpeg, .png) with
+// "miniatury/ekran/NAME.webp". A clip's poster is its "miniatury/NAME.webp" and its copy
+// "miniatury/ekran/NAME.mp4". Only names of the kinds a page may take (KindOfExt) with
 // nothing that could lead out of the folder ("/", "\") have them.
 //
 // Pixtoma never removes a file it did not make. Each of the two folders holds the list of the
@@ -24,7 +25,10 @@ inline constexpr char16_t kScreenCopyListName[] = u".pixtoma-ekran";
 
 // "NAME.webp": the file name of the thumbnail and of the copy inside their folders.
 QString ThumbnailName(const QString& picture);
-// True for "NAME.webp" where NAME is a page picture's name that stays inside its folder.
+// "NAME.mp4": the file name of a clip's copy in "ekran".
+QString ClipCopyName(const QString& clip);
+// True for "NAME.webp" where NAME is the name of a picture or clip that stays inside its
+// folder, and for "NAME.mp4" where NAME is a clip's.
 bool IsThumbnailName(QStringView name);
-// The picture such a name belongs to: the name without ".webp".
+// The picture or clip such a name belongs to: the name without ".webp" or ".mp4".
 QString PictureOfThumbnail(const QString& thumbnail);

@@ -3,6 +3,8 @@
 #include "files/error.h"
 #include "files/paths.h"
 #include "files/safe_save.h"
+#include "names/extensions.h"
+#include "thumbnails/clip_copy.h"
 #include "thumbnails/file_stamp.h"
 #include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
@@ -24,7 +26,7 @@
 
 namespace {
 
-enum class Outcome { Written, UpToDate, Skipped, Failed };
+enum class Outcome { Written, UpToDate, Skipped, Unreadable, Undecodable, Failed, Cancelled };
 
 // One folder the job writes into ("miniatury" for the thumbnails, "miniatury/ekran" for the
 // screen-sized copies) and what it knows of the files it made there.
@@ -48,6 +50,7 @@ struct OutputFolder {
 struct ThumbnailJob::State {
     ThumbnailRequest request;
     Progress progress;
+    Begun begun;
     OutputFolder thumbnails;
     OutputFolder copies;
 
@@ -60,6 +63,9 @@ struct ThumbnailJob::State {
     int done = 0;
 
     QMutex folderMutex; // the folders' creation and the lists' appends
+    // One clip copy at a time: its encoder takes every core by itself, and several at once
+    // would hold as many clips' frames in memory.
+    QMutex clipMutex;
 
     mutable QMutex countsMutex;
     ThumbnailCounts counts;
@@ -71,13 +77,15 @@ struct ThumbnailJob::State {
     bool Prune(OutputFolder& folder);
     static void Compact(OutputFolder& folder);
     Outcome MakeOne(const QString& picture);
-    bool IsUpToDate(const OutputFolder& folder, const QString& name,
-                    const FileStamp& picture) const;
+    Outcome MakeClip(const QString& clip, const QString& source, const FileStamp& stamp);
+    Outcome CopyClip(const QString& source, const QString& name);
+    bool IsUpToDate(const OutputFolder& folder, const QString& name, const FileStamp& picture,
+                    int edge = 0) const;
     bool Write(OutputFolder& folder, const QString& name, const QImage& image);
     static bool EnsureFolder(OutputFolder& folder);
-    bool RecordMade(OutputFolder& folder, const QString& name);
+    bool RecordMade(OutputFolder& folder, const QString& name, int edge = 0);
     void CloseLists();
-    void ReportDone(Outcome outcome);
+    void ReportDone(const QString& picture, Outcome outcome);
 };
 
 void ThumbnailJob::State::RemoveLeftoverParts(const OutputFolder& folder) {
@@ -179,7 +187,7 @@ bool ThumbnailJob::State::EnsureFolder(OutputFolder& folder) {
     return folder.exists;
 }
 
-bool ThumbnailJob::State::RecordMade(OutputFolder& folder, const QString& name) {
+bool ThumbnailJob::State::RecordMade(OutputFolder& folder, const QString& name, int edge) {
     // The name is on the list before its file is written: whatever a kill leaves behind is
     // then known as ours.
     QMutexLocker lock(&folderMutex);
@@ -193,7 +201,7 @@ bool ThumbnailJob::State::RecordMade(OutputFolder& folder, const QString& name) 
             folder.list.write(kMadeRunOpens) != 2)
             return false;
     }
-    const QByteArray line = MadeLine(folder.edge, name);
+    const QByteArray line = MadeLine(edge > 0 ? edge : folder.edge, name);
     return folder.list.write(line) == line.size() && folder.list.flush();
 }
 
@@ -208,12 +216,12 @@ void ThumbnailJob::State::CloseLists() {
 }
 
 bool ThumbnailJob::State::IsUpToDate(const OutputFolder& folder, const QString& name,
-                                     const FileStamp& picture) const {
+                                     const FileStamp& picture, int edge) const {
     const FileStamp made = StampOf(JoinPath(folder.path, name), false);
     if (!made.regular || made.size == 0)
         return false;
-    const auto edge = folder.made.constFind(name);
-    if (edge != folder.made.cend() && edge.value() != folder.edge)
+    const auto listed = folder.made.constFind(name);
+    if (listed != folder.made.cend() && listed.value() != (edge > 0 ? edge : folder.edge))
         return false;
     return made.modified > picture.modified;
 }
@@ -233,6 +241,13 @@ bool ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, const
     }
 }
 
+// Why a file that is there gave no picture: it could not be read, or it could but holds
+// nothing to decode.
+static Outcome WhyNotDecoded(const QString& source) {
+    QFile file(source);
+    return file.open(QIODevice::ReadOnly) ? Outcome::Undecodable : Outcome::Unreadable;
+}
+
 Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
     // The thumbnail and the copy share the name: the page finds both from the picture's.
     const QString name = ThumbnailName(picture);
@@ -241,7 +256,9 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
     const QString source = JoinPath(request.folder, picture);
     const FileStamp stamp = StampOf(source, true);
     if (!stamp.regular)
-        return Outcome::Skipped;
+        return stamp.exists ? Outcome::Unreadable : Outcome::Skipped;
+    if (KindOfExt(ItemExtensionView(picture)) == FileKind::Clip)
+        return MakeClip(picture, source, stamp);
     const bool thumbnail = !IsUpToDate(thumbnails, name, stamp);
     const bool copy = !copies.refused && !IsUpToDate(copies, name, stamp);
     if (!thumbnail && !copy)
@@ -254,7 +271,7 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
         edges.append(copies.edge);
     const QList<QImage> images = DecodeForEdges(source, edges);
     if (images.isEmpty())
-        return Outcome::Skipped;
+        return WhyNotDecoded(source);
     bool written = true;
     if (thumbnail)
         written = Write(thumbnails, name, images.first());
@@ -263,7 +280,72 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
     return written ? Outcome::Written : Outcome::Failed;
 }
 
-void ThumbnailJob::State::ReportDone(Outcome outcome) {
+// A clip's poster (its thumbnail, from a still frame) and its copy, each when it is not up to
+// date; the copy is listed with its own long edge, so that new box sizes make only the poster
+// again.
+Outcome ThumbnailJob::State::MakeClip(const QString& clip, const QString& source,
+                                      const FileStamp& stamp) {
+    const QString poster = ThumbnailName(clip);
+    const QString copyName = ClipCopyName(clip);
+    const bool makePoster = !IsUpToDate(thumbnails, poster, stamp);
+    const bool makeCopy =
+        ClipsSupported() && !copies.refused && !IsUpToDate(copies, copyName, stamp, kClipCopyEdge);
+    if (!makePoster && !makeCopy)
+        return Outcome::UpToDate;
+    bool written = true;
+    if (makePoster) {
+        QList<QImage> images = DecodeForEdges(source, {thumbnails.edge});
+        if (images.isEmpty()) {
+            const QImage still = ClipStillFrame(source);
+            if (still.isNull())
+                return WhyNotDecoded(source);
+            const QSize size = ThumbnailSize(still.size(), thumbnails.edge);
+            images.append(size == still.size() ? still
+                                               : still.scaled(size, Qt::IgnoreAspectRatio,
+                                                              Qt::SmoothTransformation));
+        }
+        written = Write(thumbnails, poster, images.first());
+    }
+    if (makeCopy) {
+        const Outcome copied = CopyClip(source, copyName);
+        if (copied != Outcome::Written)
+            return copied;
+    }
+    return written ? Outcome::Written : Outcome::Failed;
+}
+
+Outcome ThumbnailJob::State::CopyClip(const QString& source, const QString& name) {
+    // Waiting for the clip before this one, ready to give up when the run is stopped.
+    while (!clipMutex.tryLock(100)) {
+        if (cancelled)
+            return Outcome::Cancelled;
+    }
+    const std::unique_lock<QMutex> lock(clipMutex, std::adopt_lock);
+    if (!RecordMade(copies, name, kClipCopyEdge))
+        return Outcome::Failed;
+    // Encoded into a part file named as every save names one, so that what a killed run
+    // leaves is removed as theirs are.
+    const QString part =
+        JoinPath(copies.path, QLatin1Char('.') + name + QStringLiteral(".pixtoma-part"));
+    switch (MakeClipCopy(source, part, JoinPath(copies.path, name), cancelled)) {
+    case ClipCopyResult::Made:
+        return Outcome::Written;
+    case ClipCopyResult::Cancelled:
+        return Outcome::Cancelled;
+    case ClipCopyResult::Unreadable:
+        return Outcome::Unreadable;
+    case ClipCopyResult::Undecodable:
+        return Outcome::Undecodable;
+    case ClipCopyResult::Failed:
+        break;
+    }
+    return Outcome::Failed;
+}
+
+void ThumbnailJob::State::ReportDone(const QString& picture, Outcome outcome) {
+    // A file left half-made by a stop is not done: the next run makes it.
+    if (outcome == Outcome::Cancelled)
+        return;
     {
         QMutexLocker lock(&countsMutex);
         switch (outcome) {
@@ -276,8 +358,18 @@ void ThumbnailJob::State::ReportDone(Outcome outcome) {
         case Outcome::Skipped:
             ++counts.skipped;
             break;
+        case Outcome::Unreadable:
+            ++counts.skipped;
+            counts.unreadable.Add(picture);
+            break;
+        case Outcome::Undecodable:
+            ++counts.skipped;
+            counts.undecodable.Add(picture);
+            break;
         case Outcome::Failed:
             ++counts.failed;
+            break;
+        case Outcome::Cancelled:
             break;
         }
     }
@@ -309,16 +401,22 @@ void ThumbnailJob::State::Work() {
         const int index = next.fetch_add(1);
         if (index >= total)
             break;
-        ReportDone(thumbnails.refused ? Outcome::Failed : MakeOne(request.pictures.at(index)));
+        const QString& picture = request.pictures.at(index);
+        if (begun) {
+            QMutexLocker lock(&progressMutex);
+            begun(picture);
+        }
+        ReportDone(picture, thumbnails.refused ? Outcome::Failed : MakeOne(picture));
     }
     if (workersLeft.fetch_sub(1) == 1)
         CloseLists();
 }
 
-ThumbnailJob::ThumbnailJob(ThumbnailRequest request, Progress progress)
+ThumbnailJob::ThumbnailJob(ThumbnailRequest request, Progress progress, Begun begun)
     : m_state(std::make_unique<State>()), m_pool(std::make_unique<QThreadPool>()) {
     m_state->request = std::move(request);
     m_state->progress = std::move(progress);
+    m_state->begun = std::move(begun);
     OutputFolder& thumbnails = m_state->thumbnails;
     thumbnails.path = JoinPath(m_state->request.folder, QString::fromUtf16(kThumbnailFolderName));
     thumbnails.listPath = JoinPath(thumbnails.path, QString::fromUtf16(kThumbnailListName));
@@ -380,8 +478,9 @@ ThumbnailCounts ThumbnailJob::Counts() const {
     return m_state->counts;
 }
 
-ThumbnailCounts MakeThumbnails(ThumbnailRequest request, const ThumbnailJob::Progress& progress) {
-    ThumbnailJob job(std::move(request), progress);
+ThumbnailCounts MakeThumbnails(ThumbnailRequest request, const ThumbnailJob::Progress& progress,
+                               const ThumbnailJob::Begun& begun) {
+    ThumbnailJob job(std::move(request), progress, begun);
     job.Run();
     return job.Counts();
 }

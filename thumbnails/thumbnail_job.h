@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gallery/left_out.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,10 @@
 class QThreadPool;
 
 // What to make: the thumbnails of `pictures` (file names in `folder`) with a long edge of at
-// most `edge` pixels, and their screen-sized copies (kScreenCopyEdge). Taken by value, so a
-// job keeps what it was started with whatever the window does meanwhile.
+// most `edge` pixels, and their screen-sized copies (kScreenCopyEdge). A clip among them (by
+// its name's kind) gets a poster, its thumbnail from a still frame, and a copy a browser plays
+// (clip_copy.h). Taken by value, so a job keeps what it was started with whatever the window
+// does meanwhile.
 struct ThumbnailRequest {
     QString folder;
     QStringList pictures;
@@ -20,12 +24,14 @@ struct ThumbnailRequest {
 // What a job did. Every picture is counted once in the first four, for its thumbnail and its
 // copy together.
 struct ThumbnailCounts {
-    int written = 0;      // its thumbnail or its copy (or both) written, nothing failed
-    int upToDate = 0;     // thumbnail and copy newer than the picture, of their sizes, were there
-    int skipped = 0;      // the picture cannot be decoded, is gone, or its name has no thumbnail
-    int failed = 0;       // decoded, but its thumbnail or its copy could not be written
-    int removed = 0;      // thumbnails and copies Pixtoma made whose picture is gone
-    bool refused = false; // "miniatury" is a link or not a folder: nothing was written there
+    int written = 0;        // its thumbnail or its copy (or both) written, nothing failed
+    int upToDate = 0;       // thumbnail and copy newer than the picture, of their sizes, were there
+    int skipped = 0;        // the picture cannot be decoded, is gone, or its name has no thumbnail
+    NamedCount unreadable;  // of the skipped: there, but it could not be read
+    NamedCount undecodable; // of the skipped: read, but not decoded as a picture or clip
+    int failed = 0;         // decoded, but its thumbnail or its copy could not be written
+    int removed = 0;        // thumbnails and copies Pixtoma made whose picture is gone
+    bool refused = false;   // "miniatury" is a link or not a folder: nothing was written there
     bool copiesRefused = false; // "miniatury/ekran" is: thumbnails were made, copies not
 };
 
@@ -42,8 +48,10 @@ public:
     // once the old files are dealt with, then once for each picture done, whatever became of
     // it. Not called for pictures left undone by Cancel.
     using Progress = std::function<void(int done, int total)>;
+    // Called from the pool's threads as a picture or clip is begun, with its name.
+    using Begun = std::function<void(const QString& name)>;
 
-    explicit ThumbnailJob(ThumbnailRequest request, Progress progress = {});
+    explicit ThumbnailJob(ThumbnailRequest request, Progress progress = {}, Begun begun = {});
     // Cancels and waits.
     ~ThumbnailJob();
     ThumbnailJob(const ThumbnailJob&) = delete;
@@ -74,4 +82,5 @@ private:
 
 // Runs a job to its end (ThumbnailJob::Run): for the command line and benchmarks.
 ThumbnailCounts MakeThumbnails(ThumbnailRequest request,
-                               const ThumbnailJob::Progress& progress = {});
+                               const ThumbnailJob::Progress& progress = {},
+                               const ThumbnailJob::Begun& begun = {});

@@ -350,7 +350,7 @@ private Q_SLOTS:
             // left).
             const QString path = folder.FilePath(u"pixtoma.html"_s);
             for (int round = 0; round < 2; ++round) {
-                const PageOptions options{true, zoom, title, icon};
+                const PageOptions options{true, zoom, title, icon, {}};
                 const PageOutcome outcome = WriteGalleryPage(path, headerLines, footerLines,
                                                              entries, options, page, patched);
                 QCOMPARE(outcome.imageCount, entries.size() == 3 ? 2 : 3000);
@@ -378,7 +378,7 @@ private Q_SLOTS:
         QStringList entries;
         for (int i = 0; i < 3000; ++i)
             entries << u"zdjęcie z wakacji %1.jpg"_s.arg(i);
-        const PageOptions options{true, false, u"Lato"_s, QString()};
+        const PageOptions options{true, false, u"Lato"_s, QString(), {}};
         const QString path = folder.FilePath(u"pixtoma.html"_s);
         LineList page;
         LineList patched;

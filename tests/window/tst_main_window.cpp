@@ -205,6 +205,10 @@ private Q_SLOTS:
                 const QRect shownEntry = drives->style()->subControlRect(
                     QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, drives);
                 QVERIFY2(metrics.height() <= shownEntry.height(), Name(control).constData());
+            } else if (auto* text = qobject_cast<QLabel*>(control); text && text->wordWrap()) {
+                // The status text: its lines, wrapped to its width, stand whole in it.
+                QVERIFY2(text->heightForWidth(text->width()) <= text->height(),
+                         qPrintable(text->text()));
             } else {
                 // Separators and pictures hold no text.
                 QVERIFY2(qobject_cast<TBevel*>(control) || qobject_cast<TImage*>(control),
@@ -443,6 +447,7 @@ private Q_SLOTS:
                                        w.ToggleSwitch5,
                                        w.Button7,
                                        w.ThumbnailsSwitch,
+                                       w.KindsSwitch,
                                        w.DirectoryListBox1};
         w.DirectoryListBox1->setFocus();
         for (qsizetype i = 0; i < order.size(); ++i) {
@@ -480,6 +485,7 @@ private Q_SLOTS:
             {w.ToggleSwitch4, u"Zoom Obrazu"_s},
             {w.ToggleSwitch5, u"Kopiuj ikonę do folderu"_s},
             {w.ThumbnailsSwitch, u"Miniatury"_s},
+            {w.KindsSwitch, u"Inne formaty i filmy"_s},
         };
         int focusable = 0;
         for (QWidget* control :
@@ -530,7 +536,7 @@ private Q_SLOTS:
                     QAccessibleActionInterface::toggleAction()));
             }
         }
-        QCOMPARE(focusable, 22);
+        QCOMPARE(focusable, 23);
 
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&w);
         QCOMPARE(window->role(), QAccessible::Window);
@@ -617,12 +623,12 @@ private Q_SLOTS:
         QCOMPARE(w.Edit5->Text(), QString());
 
         // Shift+Tab backwards from the folder tree lands on the last control of the extended
-        // view, the thumbnail switch, and opens the view too.
+        // view, the switch of the other kinds, and opens the view too.
         w.DirectoryListBox1->setFocus();
         QTest::keyClick(w.DirectoryListBox1, Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget(), w.ThumbnailsSwitch);
+        QCOMPARE(QApplication::focusWidget(), w.KindsSwitch);
         QCOMPARE(w.height(), 732);
-        QCOMPARE(w.ThumbnailsSwitch->State(), tssOn);
+        QCOMPARE(w.KindsSwitch->State(), tssOff);
 
         w.Edit1->setFocus();
         const QString path = w.Edit1->Text();
@@ -732,6 +738,9 @@ private Q_SLOTS:
                 if (ContrastRatio(desktop.color(QPalette::HighlightedText),
                                   desktop.color(QPalette::Highlight)) >= kReadableContrast)
                     QCOMPARE(own.color(QPalette::Highlight), desktop.color(QPalette::Highlight));
+            } else if (auto* text = qobject_cast<QLabel*>(control); text && text->wordWrap()) {
+                // The status text is on the window's colour, as the labels are.
+                QVERIFY(readable(control, QPalette::WindowText, window));
             } else {
                 // Separators and pictures hold no text.
                 QVERIFY2(qobject_cast<TBevel*>(control) || qobject_cast<TImage*>(control),
@@ -740,7 +749,7 @@ private Q_SLOTS:
             }
             ++checked;
         }
-        QCOMPARE(checked, 26);
+        QCOMPARE(checked, 28);
         QCOMPARE(w.palette().color(QPalette::ToolTipText), desktop.color(QPalette::ToolTipText));
         QCOMPARE(w.palette().color(QPalette::ToolTipBase), desktop.color(QPalette::ToolTipBase));
     }
