@@ -11,7 +11,10 @@ bin="$root/build-test/bin"
 if [ ! -x "$bin/make_gallery" ] || [ ! -x "$bin/pixtoma" ]; then
     cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$root/build-test" -j"$(nproc)" --target make_gallery pixtoma
+else
+    # The templates as their sources stand now.
+    cmake --build "$root/build-test" --target pixtoma_default_templates
 fi
 export CHROME_PATH=/usr/bin/chromium
 exec node "$root/bench/page/page_load.mjs" --make-gallery "$bin/make_gallery" \
-     --pixtoma "$bin/pixtoma" --templates "$root/templates/default" "$@"
+     --pixtoma "$bin/pixtoma" --templates "$root/build-test/templates/default" "$@"

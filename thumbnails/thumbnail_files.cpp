@@ -5,7 +5,7 @@
 #include <QDir>
 
 namespace {
-constexpr QStringView kWebp = u".webp";
+constexpr QStringView kWebp = kThumbnailType;
 constexpr QStringView kMp4 = u".mp4";
 } // namespace
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "thumbnails/page_names.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -18,9 +20,7 @@
 // every file it may have written listed. A file it did not make (not listed) is left as it
 // is, whatever its name.
 
-inline constexpr char16_t kThumbnailFolderName[] = u"miniatury";
 inline constexpr char16_t kThumbnailListName[] = u".pixtoma-miniatury";
-inline constexpr char16_t kScreenCopyFolderName[] = u"ekran"; // inside kThumbnailFolderName
 inline constexpr char16_t kScreenCopyListName[] = u".pixtoma-ekran";
 
 // "NAME.webp": the file name of the thumbnail and of the copy inside their folders.

@@ -1,5 +1,6 @@
 #include "browse/page_settings.h"
 #include "files/error.h"
+#include "gallery/left_out.h"
 #include "gallery/page_assembly.h"
 #include "gallery/page_patch.h"
 #include "gallery/page_writer.h"
@@ -225,6 +226,98 @@ private Q_SLOTS:
                                      "id=\"myImg0\" class=\"myImg\" src=\"a.bmp\" "
                                      "title=\"a\">\r\n\r\n" +
                                          CountLineBytes(1) + "\r\n\r\n");
+    }
+
+    // With every kind taken, each kind gets its line in the folder's order and the clips a
+    // figure of their own; without, the very same entries give the four kinds' page.
+    void takesMoreKindsOnlyWhenAsked_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("copies");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("clip");
+        QTest::newRow("webp as it is")
+            << u"b.WebP"_s << true
+            << QByteArray("<img onclick=\"PokazImg('myImg1')\" id=\"myImg1\" class=\"myImg\" "
+                          "src=\"b.WebP\" title=\"b\">")
+            << false;
+        QTest::newRow("gif as it is") << u"b.gif"_s << false
+                                      << QByteArray("<img onclick=\"PokazImg('myImg1')\" "
+                                                    "id=\"myImg1\" class=\"myImg\" src=\"b.gif\" "
+                                                    "title=\"b\">")
+                                      << false;
+        QTest::newRow("heic shows its copy")
+            << u"IMG 1#.HEIC"_s << true
+            << QByteArray("<img onclick=\"PokazImg('myImg1')\" id=\"myImg1\" class=\"myImg\" "
+                          "src=\"miniatury/ekran/IMG 1%23.HEIC.webp\" title=\"IMG 1&#35;\" "
+                          "data-original=\"IMG 1%23.HEIC\">")
+            << false;
+        QTest::newRow("tiff without copies names itself")
+            << u"b.tif"_s << false
+            << QByteArray("<img onclick=\"PokazImg('myImg1')\" id=\"myImg1\" class=\"myImg\" "
+                          "src=\"b.tif\" title=\"b\">")
+            << false;
+        QTest::newRow("clip with its poster and copy")
+            << u"Wakacje.MOV"_s << true
+            << QByteArray("<video controls preload=\"none\" id=\"myImg1\" class=\"myImg\" "
+                          "poster=\"miniatury/Wakacje.MOV.webp\" "
+                          "src=\"miniatury/ekran/Wakacje.MOV.mp4\" title=\"Wakacje\" "
+                          "data-original=\"Wakacje.MOV\"></video>")
+            << true;
+        QTest::newRow("clip without copies")
+            << u"a&b.webm"_s << false
+            << QByteArray("<video controls preload=\"metadata\" id=\"myImg1\" class=\"myImg\" "
+                          "src=\"a%26b.webm\" title=\"a&amp;b\"></video>")
+            << true;
+    }
+    void takesMoreKindsOnlyWhenAsked() {
+        QFETCH(QString, name);
+        QFETCH(bool, copies);
+        QFETCH(QByteArray, line);
+        QFETCH(bool, clip);
+        const NameList entries = {u"a.jpg"_s, name, u"c.ico"_s};
+        const QByteArray first = "<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" "
+                                 "class=\"myImg\" src=\"a.jpg\" title=\"a\">\r\n";
+        LineList page;
+        int clips = -1;
+        QCOMPARE(AssemblePage(LineList(), entries, true, LineList(), page, nullptr,
+                              PageKinds{false, copies}, &clips),
+                 1);
+        QCOMPARE(clips, 0);
+        QCOMPARE(page.ToFileBytes(), "\xEF\xBB\xBF\r\n" + first + "\r\n" + CountLineBytes(1) + "\r\n\r\n");
+
+        QCOMPARE(AssemblePage(LineList(), entries, true, LineList(), page, nullptr,
+                              PageKinds{true, copies}, &clips),
+                 clip ? 1 : 2);
+        QCOMPARE(clips, clip ? 1 : 0);
+        const QByteArray count = clip ? CountLineBytes(1).replace(": 1 (", ": 1, filmów: 1 (")
+                                      : CountLineBytes(2);
+        QCOMPARE(page.ToFileBytes(), "\xEF\xBB\xBF\r\n<!-- pixtoma: inne formaty i filmy -->\r\n" +
+                                         first + line + "\r\n\r\n" + count + "\r\n\r\n");
+        // The next run in the folder reads the choice back from the page.
+        QVERIFY(FindPageSettings(page.ToFileBytes(), true).allKinds);
+        AssemblePage(LineList(), entries, true, LineList(), page);
+        QVERIFY(!FindPageSettings(page.ToFileBytes(), true).allKinds);
+    }
+
+    void sortsOutWhatWasNotTaken() {
+        const NameList entries = {u"a.jpg"_s, u"b.heic"_s, u"c.txt"_s, u"d.mov"_s,
+                                  u"pixtoma.html"_s, u"ikona.ico"_s, u"e.gif"_s, u"f.webm"_s,
+                                  u"g.tiff"_s};
+        LeftOutFiles off = FilesLeftOut(entries, false, {u"ikona.ico"_s});
+        QCOMPARE(off.moreKinds.count, 5);
+        QCOMPARE(off.moreKinds.first, (QStringList{u"b.heic"_s, u"d.mov"_s, u"e.gif"_s}));
+        QCOMPARE(off.unknown.count, 1);
+        QCOMPARE(LeftOutNote(off, u"włącz X"_s),
+                 u"Nie wzięto plików: 6 – innych formatów 5: b.heic, d.mov, e.gif, … (włącz X); "
+                 "nieznanego rodzaju 1: c.txt"_s);
+        LeftOutFiles on = FilesLeftOut(entries, true, {});
+        QCOMPARE(on.moreKinds.count, 0);
+        QCOMPARE(on.unknown.first, (QStringList{u"c.txt"_s, u"ikona.ico"_s}));
+        on.undecodable.Add(u"b.heic"_s);
+        QCOMPARE(LeftOutNote(on, u"włącz X"_s),
+                 u"Nie wzięto plików: 3 – nieznanego rodzaju 2: c.txt, ikona.ico; nie do "
+                 "odczytania jako obraz lub film 1: b.heic"_s);
+        QCOMPARE(LeftOutNote(FilesLeftOut({u"a.png"_s}, false, {}), u"włącz X"_s), QString());
     }
 
     // The rules' lines found, and the page saved around them: the file holds the patched page.

@@ -59,7 +59,7 @@ done
 [ -x "$root/usr/bin/pixtoma" ] || fail "/usr/bin/pixtoma is not executable"
 for name in pixtoma3p.dat pixtoma3k.dat; do
     [ ! -e "$root/usr/bin/$name" ] || fail "/usr/bin/$name: templates belong in /usr/share/pixtoma"
-    cmp -s "$root/usr/share/pixtoma/$name" "$source/templates/default/$name" ||
+    cmp -s "$root/usr/share/pixtoma/$name" "$build/templates/default/$name" ||
         fail "/usr/share/pixtoma/$name is not the default template"
 done
 file "$root/usr/bin/pixtoma" | grep -q ', stripped' || fail "/usr/bin/pixtoma is not stripped"
@@ -138,10 +138,10 @@ for _ in $(seq 100); do
 done
 [ -s "$saved" ] || fail "\"Zapisz\" saved no header into ~/.config/pixtoma: $(cat "$work/window.log")"
 box_lines='^(display:|width:|//width:|height:|//height:)'
-diff <(grep -avE "$box_lines" "$saved") <(grep -avE "$box_lines" "$source/templates/default/pixtoma3p.dat") >&2 ||
+diff <(grep -avE "$box_lines" "$saved") <(grep -avE "$box_lines" "$build/templates/default/pixtoma3p.dat") >&2 ||
     fail "the saved header is not the packed one with its layout lines rewritten"
 grep -aqE '^display:' "$saved" || fail "the saved header has no layout lines"
-cmp -s "$root/usr/share/pixtoma/pixtoma3p.dat" "$source/templates/default/pixtoma3p.dat" ||
+cmp -s "$root/usr/share/pixtoma/pixtoma3p.dat" "$build/templates/default/pixtoma3p.dat" ||
     fail "the packed header was changed"
 echo "\"Zapisz\" as $("${as_user[@]}" id -un): saved into its own folder: ok"
 echo "package layout, lintian, --page and \"Zapisz\": ok"

@@ -1,0 +1,693 @@
+// The grid. The picture lines stand inside the noscript element that the header opens and
+// the footer closes: without scripts the browser shows them as they are written. With
+// scripts they are mere text, and this script reads them as data (each line's id, address
+// and title, found by one regular expression, with no markup parsed) and builds a box only
+// for the pictures near the screen, at the place it would have in rows of boxes; the grid
+// holds the height of every row, so the scroll bar, End, Page Down and a jump to the last
+// picture behave as if every box stood there, and boxes far from the screen are taken out
+// again. A page of 100,000 pictures then costs about what a page of 50 does. The first
+// lines are read while the browser is still reading the page, so the first screen is built
+// from them; the rest once the footer has said the last line has come
+// ("pixtomaGaleria.koniec()"). The zoom script reads the pictures from it.
+// It lies outside the zoom block, so the grid works with zoom switched off too.
+(function () {
+  "use strict";
+
+  var doc = document;
+  var THUMBNAIL_FOLDER = "@kThumbnailFolderName@/";
+  var COPY_FOLDER = "@kThumbnailFolderName@/@kScreenCopyFolderName@/";
+  var THUMBNAIL_TYPE = "@kThumbnailType@";
+  // When this many thumbnails have failed and none has loaded, the folder has none: the
+  // boxes skip straight to their originals, and the viewer asks for no screen-sized copies.
+  var THUMBNAIL_TRIES = 4;
+  // The first pictures are asked for alone, ahead of everything else, and the others only
+  // once these are on the screen: on a slow connection the first row then does not share it
+  // with the rest. Two: the first row on a phone, the start of it on a wider screen.
+  var FIRST = 2;
+  // Of the boxes built near the screen, this many are asked for in one frame, those on the
+  // screen first, so that no frame stalls on the starts of many downloads at once.
+  var PER_FRAME = 2;
+  // Boxes are built a screen's height above and below the screen, and taken out once they
+  // are three screens' heights away.
+  var BUILD_MARGIN = 1;
+  var KEEP_MARGIN = 3;
+  // The names under the boxes, for find in page: one text element for this many pictures.
+  var NAMES_PER_BLOCK = 60;
+  // The gap between two boxes of a row, and the margin above and below each box. Four boxes
+  // of 300 px fit in a window 1280 px wide, beside a scroll bar.
+  var GAP = 14;
+  var BOX_MARGIN = 10;
+  // The picture line as the program writes it: its id, its address and, when the page has
+  // titles, its title, each an attribute value in double quotes.
+  var LINE = /<img\b[^>]*?\sid="([^"]*)"[^>]*?\ssrc="([^"]*)"(?:\stitle="([^"]*)")?[^>]*>/g;
+  var LENGTH = /^[0-9.]+px$/;
+
+  var gallery = null;
+  var written = null;
+  var grid = null;
+  var ids = [];
+  var addresses = [];
+  var titles = [];
+  var complete = false;
+  // The text taken out of the noscript element and not read yet as lines: the start of a
+  // line cut in two by the end of what had come, or, when a look ran out of time, the lines
+  // left for the next one (backlog).
+  var carry = "";
+  var backlog = false;
+
+  var box = null;
+  var setSize = false;
+  var tiles = false;
+  var natural = false;
+  var useThumbnails = false;
+  var thumbnailsLoaded = 0;
+  var thumbnailsFailed = 0;
+  var openable = false;
+
+  // The geometry of the rows, from the grid's width.
+  var columns = 1;
+  var boxWidth = 0;
+  var boxHeight = 0;
+  var pitch = 0;
+  var gridWidth = 0;
+
+  var built = new Map();
+  var waiting = [];
+  // Which of the first pictures are in (shown, or failed for good).
+  var firstDone = [];
+  // An address that names a picture opens the viewer over the grid once the page is read:
+  // until then the grid asks for nothing, so that the picture shown has the connection to
+  // itself. Should nothing open, the grid goes on at the end of the page.
+  var paused = location.hash.length > 1;
+  var heldForLink = paused;
+  var namesBuilt = 0;
+  var nameBlocks = [];
+  var lastNames = null;
+  var frameAsked = false;
+
+  function lengthOf(value) {
+    return LENGTH.test(value) ? parseFloat(value) : 0;
+  }
+
+  // The picture box as the header's layout lines set it: a length, or nothing in the
+  // natural-size layout. Read from those lines themselves (they stand at the start of a
+  // line, and "//width:" and "//height:" do not match), which needs no style computed; a
+  // header without them is asked of the browser, on a box that is not rendered.
+  function declaredBox() {
+    var sheet = doc.querySelector("style");
+    var text = sheet ? sheet.textContent : "";
+    var line = function (name) {
+      var found = new RegExp("^" + name + ":[ \\t]*([^;\\r\\n]*?)[ \\t]*;", "m").exec(text);
+      return found ? found[1] : "";
+    };
+    var display = line("display");
+    var width = line("width");
+    var height = line("height");
+    var plain = function (value) { return value === "" || LENGTH.test(value); };
+    if (!display || !plain(width) || !plain(height)) return null;
+    return { display: display, width: lengthOf(width), height: lengthOf(height) };
+  }
+
+  function computedBox() {
+    var hidden = doc.createElement("div");
+    var probe = doc.createElement("img");
+    hidden.style.display = "none";
+    probe.className = "myImg";
+    hidden.appendChild(probe);
+    gallery.appendChild(hidden);
+    var style = getComputedStyle(probe);
+    var found = { display: style.display, width: lengthOf(style.width), height: lengthOf(style.height) };
+    gallery.removeChild(hidden);
+    return found;
+  }
+
+  // Attribute values as the program writes them: "&quot;", "&lt;", "&gt;", "&amp;" and
+  // numbered characters.
+  var ENTITY = /&(?:#([0-9]+)|#x([0-9a-fA-F]+)|(quot|lt|gt|amp|apos));/g;
+  var NAMED = { quot: "\"", lt: "<", gt: ">", amp: "&", apos: "'" };
+  function attributeText(value) {
+    if (value.indexOf("&") < 0) return value;
+    return value.replace(ENTITY, function (all, decimal, hex, name) {
+      if (name) return NAMED[name];
+      var code = decimal ? parseInt(decimal, 10) : parseInt(hex, 16);
+      return code > 0 && code <= 0x10ffff ? String.fromCodePoint(code) : all;
+    });
+  }
+
+  function decodedName(address) {
+    try {
+      return decodeURIComponent(address);
+    } catch (error) {
+      return address;
+    }
+  }
+
+  // ---- Reading the lines ------------------------------------------------------------------
+
+  // Text taken out of the noscript element and not read yet, piece by piece.
+  var pieces = [];
+
+  // Takes the text the browser has added to the noscript element since the last look out of
+  // the element: the browser then puts the text that comes next into a new text node, where
+  // it would otherwise copy all the text so far into a longer one each time, which on a
+  // large page costs more than reading it.
+  function takeText() {
+    for (var node = written.firstChild; node !== null; node = written.firstChild) {
+      if (node.nodeType === 3) pieces.push(node.data);
+      written.removeChild(node);
+    }
+  }
+
+  // Reads the lines of the text taken out so far. A line cut by the end of what was read
+  // waits, as the start of the next piece, for its rest. With a time limit (in ms) it stops
+  // once the limit has passed and leaves the rest for the next look, so that no look at a
+  // large page holds the browser up for long.
+  function read(limit) {
+    takeText();
+    var before = addresses.length;
+    var until = limit ? performance.now() + limit : Infinity;
+    while (backlog || pieces.length > 0) {
+      if (!backlog) carry += pieces.shift();
+      LINE.lastIndex = 0;
+      var end = 0;
+      var found;
+      var stopped = false;
+      while ((found = LINE.exec(carry)) !== null) {
+        ids.push(found[1]);
+        addresses.push(attributeText(found[2]));
+        titles.push(found[3]);
+        end = LINE.lastIndex;
+        if (addresses.length % 64 === 0 && performance.now() > until) {
+          stopped = true;
+          break;
+        }
+      }
+      // What follows the last whole line read: the start of the next one, or the text after
+      // the last (the count line); or, when time ran out, the lines not read yet.
+      carry = carry.slice(end);
+      backlog = stopped;
+      if (stopped || performance.now() > until) break;
+    }
+    return addresses.length > before;
+  }
+
+  // Whether text has come that has not been read yet.
+  function unread() {
+    return backlog || pieces.length > 0 || written.firstChild !== null;
+  }
+
+  // ---- The rows --------------------------------------------------------------------------
+
+  function measure() {
+    gridWidth = Math.max(grid.clientWidth, 1);
+    if (natural) return;
+    boxWidth = Math.min(box.width, gridWidth);
+    boxHeight = box.height;
+    // On a narrow screen, boxes side by side shrink so that at least two stand in a row,
+    // and keep the proportions of the set size.
+    if (tiles && matchMedia("(max-width: 719px)").matches) {
+      boxWidth = Math.min(box.width, Math.floor(gridWidth / 2 - 12));
+      boxHeight = Math.round(boxWidth * box.height / box.width);
+    }
+    columns = tiles ? Math.max(1, Math.floor((gridWidth + GAP) / (boxWidth + GAP))) : 1;
+    pitch = boxHeight + 2 * BOX_MARGIN;
+  }
+
+  function rowsOf(count) {
+    return Math.ceil(count / columns);
+  }
+
+  function place(picture, index) {
+    var row = Math.floor(index / columns);
+    var column = index % columns;
+    // A row is centred; the last one, shorter, too.
+    var inRow = Math.min(columns, addresses.length - row * columns);
+    if (!complete) inRow = columns;
+    var rowWidth = inRow * boxWidth + (inRow - 1) * GAP;
+    var left = Math.floor((gridWidth - rowWidth) / 2) + column * (boxWidth + GAP);
+    picture.style.left = left + "px";
+    picture.style.top = row * pitch + "px";
+    picture.style.width = boxWidth + "px";
+    picture.style.height = boxHeight + "px";
+  }
+
+  function sizeGrid() {
+    grid.style.height = natural ? "" : rowsOf(addresses.length) * pitch + "px";
+  }
+
+  // The rows on the screen, and those to build around them: which rows of the grid stand
+  // between two heights of the window measured from the window's top.
+  function rowRange(margin) {
+    var top = grid.getBoundingClientRect().top;
+    var height = window.innerHeight;
+    var from = Math.floor((-top - margin * height) / pitch);
+    var to = Math.floor((-top + height + margin * height) / pitch);
+    var last = rowsOf(addresses.length) - 1;
+    return { from: Math.max(0, from), to: Math.min(last, to) };
+  }
+
+  // ---- Boxes -----------------------------------------------------------------------------
+
+  function thumbnailOf(address) {
+    return THUMBNAIL_FOLDER + address + THUMBNAIL_TYPE;
+  }
+
+  function showsThumbnail(picture) {
+    var original = picture.getAttribute("data-oryginal");
+    return original !== null && picture.getAttribute("src") === thumbnailOf(original);
+  }
+
+  function titleOf(index) {
+    var title = titles[index];
+    return title !== undefined ? attributeText(title) : null;
+  }
+
+  function captionOf(index) {
+    var title = titleOf(index);
+    return title || decodedName(addresses[index]);
+  }
+
+  function decorate(picture) {
+    if (openable) {
+      picture.tabIndex = 0;
+      picture.setAttribute("aria-haspopup", "dialog");
+    }
+  }
+
+  function build(index) {
+    var picture = doc.createElement("img");
+    picture.className = "myImg";
+    picture.id = ids[index];
+    picture.setAttribute("data-oryginal", addresses[index]);
+    var title = titleOf(index);
+    if (title !== null) picture.title = title;
+    picture.indeks = index;
+    if (index >= FIRST || !useThumbnails) picture.decoding = "async";
+    decorate(picture);
+    if (!natural) place(picture, index);
+    built.set(index, picture);
+    return picture;
+  }
+
+  // The address goes in when the box is asked for, and the alt text with it: a box with an
+  // alt text and no picture would draw the text and a broken-picture sign.
+  function ask(picture) {
+    if (picture.hasAttribute("src")) return;
+    picture.alt = captionOf(picture.indeks);
+    var original = picture.getAttribute("data-oryginal");
+    picture.setAttribute("src", useThumbnails ? thumbnailOf(original) : original);
+  }
+
+  function showOriginal(picture) {
+    picture.decoding = "async";
+    picture.setAttribute("src", picture.getAttribute("data-oryginal"));
+  }
+
+  function release(index) {
+    var picture = built.get(index);
+    if (picture === doc.activeElement) return;
+    built.delete(index);
+    picture.remove();
+    firstSettled(picture);
+  }
+
+  // A box goes in before the next one built, so that Tab goes through them in order.
+  function insert(picture) {
+    var next = null;
+    built.forEach(function (other, index) {
+      if (index > picture.indeks && other.parentNode === grid && (next === null || index < next.indeks)) next = other;
+    });
+    grid.insertBefore(picture, next);
+  }
+
+  function firstOpen() {
+    var count = complete ? Math.min(FIRST, addresses.length) : FIRST;
+    for (var i = 0; i < count; i++) if (!firstDone[i]) return false;
+    return true;
+  }
+
+  // Asks for a few waiting boxes a frame, those on the screen first.
+  function askSome() {
+    frameAsked = false;
+    if (paused || !firstOpen() || waiting.length === 0) return;
+    var screen = natural ? null : rowRange(0);
+    waiting = waiting.filter(function (picture) { return picture.isConnected && !picture.hasAttribute("src"); });
+    var onScreen = screen ? waiting.filter(function (picture) {
+      var row = Math.floor(picture.indeks / columns);
+      return row >= screen.from && row <= screen.to;
+    }) : [];
+    var chosen = onScreen.concat(waiting.filter(function (picture) { return onScreen.indexOf(picture) < 0; })).slice(0, PER_FRAME);
+    chosen.forEach(ask);
+    waiting = waiting.filter(function (picture) { return chosen.indexOf(picture) < 0; });
+    if (waiting.length > 0) askNextFrame();
+  }
+
+  function askNextFrame() {
+    if (frameAsked) return;
+    frameAsked = true;
+    requestAnimationFrame(askSome);
+  }
+
+  function queue(picture) {
+    if (picture.indeks < FIRST && !firstDone[picture.indeks] && !paused) {
+      picture.setAttribute("fetchpriority", "high");
+      ask(picture);
+    } else {
+      waiting.push(picture);
+      askNextFrame();
+    }
+  }
+
+  // The first pictures are in (shown, or failed for good): the others may be asked for,
+  // from a frame after the first ones were drawn.
+  function firstSettled(picture) {
+    if (picture.indeks >= FIRST || firstDone[picture.indeks]) return;
+    firstDone[picture.indeks] = true;
+    if (firstOpen()) requestAnimationFrame(askNextFrame);
+  }
+
+  // The names under the rows of each block, for find in page.
+  function buildNames() {
+    var count = complete ? addresses.length : addresses.length - addresses.length % NAMES_PER_BLOCK;
+    var fragment = doc.createDocumentFragment();
+    for (; namesBuilt < count; namesBuilt += NAMES_PER_BLOCK) {
+      var end = Math.min(namesBuilt + NAMES_PER_BLOCK, count);
+      var names = [];
+      for (var i = namesBuilt; i < end; i++) names.push(captionOf(i));
+      var block = doc.createElement("div");
+      block.className = "siatka-napisy";
+      block.setAttribute("aria-hidden", "true");
+      block.textContent = names.join("  ");
+      block.pierwszy = namesBuilt;
+      block.ostatni = end - 1;
+      placeNames(block);
+      nameBlocks.push(block);
+      fragment.appendChild(block);
+    }
+    // Block after block, in the order of the pictures, before the boxes.
+    grid.insertBefore(fragment, lastNames ? lastNames.nextSibling : grid.firstChild);
+    if (nameBlocks.length > 0) lastNames = nameBlocks[nameBlocks.length - 1];
+  }
+
+  function placeNames(block) {
+    var top = Math.floor(block.pierwszy / columns) * pitch;
+    block.style.top = top + "px";
+    block.style.height = (Math.floor(block.ostatni / columns) + 1) * pitch - top + "px";
+  }
+
+  // Builds the boxes near the screen and takes out those far from it.
+  function update() {
+    if (!grid || addresses.length === 0) return;
+    if (natural) {
+      // Boxes of no set size have no height to reserve before their pictures come: all are
+      // built, and each is asked for as it comes near.
+      var fragment = doc.createDocumentFragment();
+      for (var n = built.size; n < addresses.length; n++) fragment.appendChild(build(n));
+      grid.appendChild(fragment);
+      watchNatural();
+      return;
+    }
+    var near = rowRange(BUILD_MARGIN);
+    var keep = rowRange(KEEP_MARGIN);
+    built.forEach(function (picture, index) {
+      var row = Math.floor(index / columns);
+      if (row < keep.from || row > keep.to) release(index);
+    });
+    var made = [];
+    var end = Math.min(addresses.length, (near.to + 1) * columns);
+    for (var i = near.from * columns; i < end; i++) {
+      if (!built.has(i)) made.push(build(i));
+    }
+    made.forEach(insert);
+    made.forEach(queue);
+  }
+
+  var watcher = null;
+  function watchNatural() {
+    if (typeof IntersectionObserver !== "function") {
+      built.forEach(function (picture) {
+        picture.loading = "lazy";
+        ask(picture);
+      });
+      return;
+    }
+    if (!watcher) {
+      watcher = new IntersectionObserver(function (entries) {
+        entries.forEach(function (entry) {
+          if (!entry.isIntersecting) return;
+          watcher.unobserve(entry.target);
+          queue(entry.target);
+        });
+      }, { rootMargin: "100% 0px" });
+    }
+    built.forEach(function (picture) {
+      if (!picture.watched) {
+        picture.watched = true;
+        watcher.observe(picture);
+      }
+    });
+  }
+
+  // The window changed its width: the rows are laid out anew, with the picture that stood
+  // at the top of the screen kept there.
+  function relayout() {
+    if (natural) return;
+    var before = rowRange(0).from * columns;
+    var oldColumns = columns;
+    var oldWidth = boxWidth;
+    measure();
+    sizeGrid();
+    if (columns === oldColumns && boxWidth === oldWidth) {
+      built.forEach(place);
+      update();
+      return;
+    }
+    built.forEach(place);
+    nameBlocks.forEach(placeNames);
+    var top = grid.getBoundingClientRect().top + window.scrollY;
+    if (before > 0) window.scrollTo({ top: top + Math.floor(before / columns) * pitch, behavior: "instant" });
+    update();
+  }
+
+  var updating = false;
+  function updateSoon() {
+    if (updating) return;
+    updating = true;
+    requestAnimationFrame(function () {
+      updating = false;
+      update();
+    });
+  }
+
+  // ---- Start -----------------------------------------------------------------------------
+
+  function start() {
+    gallery = doc.getElementById("galeria");
+    written = gallery && gallery.querySelector("noscript");
+    if (!written) return false;
+    box = declaredBox() || computedBox();
+    // Thumbnails are made for boxes of a set size only; a picture at its natural size is
+    // shown as it is.
+    setSize = box.width > 0 && box.height > 0;
+    natural = !setSize;
+    useThumbnails = setSize;
+    tiles = setSize && box.display === "inline-block";
+    grid = doc.createElement("div");
+    grid.className = "siatka" + (natural ? " naturalna" : "");
+    gallery.insertBefore(grid, written);
+    if (tiles) gallery.classList.add("kafelki");
+    measure();
+
+    gallery.addEventListener("load", function (event) {
+      var picture = event.target;
+      if (picture.indeks === undefined) return;
+      if (showsThumbnail(picture)) thumbnailsLoaded++;
+      firstSettled(picture);
+    }, true);
+    gallery.addEventListener("error", function (event) {
+      var picture = event.target;
+      if (picture.indeks === undefined) return;
+      if (!showsThumbnail(picture)) {
+        firstSettled(picture);
+        return;
+      }
+      // Without its thumbnail a first picture shows its original; the others do not wait
+      // for that much larger download.
+      showOriginal(picture);
+      firstSettled(picture);
+      thumbnailsFailed++;
+      if (useThumbnails && thumbnailsLoaded === 0 && thumbnailsFailed >= THUMBNAIL_TRIES) {
+        useThumbnails = false;
+        built.forEach(function (other) {
+          if (!other.complete && showsThumbnail(other)) showOriginal(other);
+        });
+      }
+    }, true);
+    // One listener for the clicks on every box; the zoom script gives PokazImg its body.
+    gallery.addEventListener("click", function (event) {
+      var picture = event.target;
+      if (picture.indeks !== undefined) window.PokazImg(picture.id);
+    });
+    // Tab from the last box built, or Shift+Tab from the first, goes to the next box: it is
+    // built before the browser moves the focus.
+    gallery.addEventListener("keydown", function (event) {
+      var picture = event.target;
+      if (event.key !== "Tab" || picture.indeks === undefined || natural) return;
+      var next = picture.indeks + (event.shiftKey ? -1 : 1);
+      if (next < 0 || next >= addresses.length || built.has(next)) return;
+      var made = build(next);
+      insert(made);
+      queue(made);
+    });
+    window.addEventListener("scroll", updateSoon, { passive: true });
+    // The grid's width changes with the window, and when a scroll bar comes as the grid
+    // grows taller.
+    if (typeof ResizeObserver === "function") {
+      new ResizeObserver(function () {
+        if (Math.max(grid.clientWidth, 1) !== gridWidth) relayout();
+      }).observe(grid);
+    } else {
+      window.addEventListener("resize", function () {
+        requestAnimationFrame(relayout);
+      });
+    }
+    return true;
+  }
+
+  // While the browser is still reading the page, the lines are read as they come until the
+  // first screen is full, so it is built from the first lines; after that the text is only
+  // taken out of the page (see takeText), and read once the page has ended, a slice of at
+  // most READ_SLICE ms at a time. The browser then reads a large page at its own pace, with
+  // no reading of ours in between, and no task of the page's grows with the size of the
+  // folder. A window made taller meanwhile reads on until its screen is full.
+  var READ_SLICE = 20;
+  var POLL = 15;
+  var POLL_LATER = 50;
+  var ended = false;
+  var nextLook = 0;
+  var watchers = [];
+
+  function lookAgain(delay) {
+    clearTimeout(nextLook);
+    nextLook = setTimeout(readEarly, delay);
+  }
+
+  function readEarly() {
+    if (complete) return;
+    if (!grid && !start()) {
+      lookAgain(POLL);
+      return;
+    }
+    if (!ended && !natural && addresses.length > (rowRange(BUILD_MARGIN).to + 1) * columns) {
+      takeText();
+      lookAgain(POLL_LATER);
+      return;
+    }
+    if (read(READ_SLICE)) grew();
+    if (ended && !unread()) {
+      end();
+      return;
+    }
+    lookAgain(unread() ? 0 : natural ? POLL_LATER : POLL);
+  }
+
+  // More lines have been read: the grid grows, the boxes near the screen are built, and the
+  // names of the blocks now whole go under the rows.
+  function grew() {
+    sizeGrid();
+    if (!natural) buildNames();
+    update();
+    watchers.forEach(function (watcher) { watcher(); });
+  }
+
+  // The footer's call, or the end of the page: what is left is read from the next task on,
+  // once the browser has ended the page, and then the page is complete.
+  function finish() {
+    if (ended) return;
+    if (!grid && !start()) return;
+    ended = true;
+    lookAgain(0);
+  }
+
+  function end() {
+    if (complete) return;
+    complete = true;
+    // The text after the last picture line (the count line) is parsed as markup, alone.
+    var tail = doc.createElement("template");
+    tail.innerHTML = carry;
+    carry = "";
+    gallery.insertBefore(tail.content, written);
+    sizeGrid();
+    if (!natural) {
+      built.forEach(place);
+      buildNames();
+    }
+    update();
+    watchers.forEach(function (watcher) { watcher(); });
+  }
+
+  // What the zoom script reads: the pictures as data, and the boxes on demand.
+  window.pixtomaGaleria = {
+    koniec: finish,
+    count: function () { return addresses.length; },
+    // Whether every line has been read.
+    complete: function () { return complete; },
+    // Calls back each time more lines have been read, and once all have.
+    watch: function (watcher) { watchers.push(watcher); },
+    address: function (index) { return addresses[index]; },
+    caption: captionOf,
+    id: function (index) { return ids[index]; },
+    indexOfId: function (id) {
+      var picture = doc.getElementById(id);
+      if (picture && picture.indeks !== undefined) return picture.indeks;
+      return ids.indexOf(id);
+    },
+    indexOfName: function (name, from) {
+      for (var i = from || 0; i < addresses.length; i++) {
+        var address = addresses[i];
+        if (address === name || (address.indexOf("%") >= 0 && decodedName(address) === name)) return i;
+      }
+      return -1;
+    },
+    // Whether the folder has thumbnails, and so screen-sized copies, as far as is known.
+    thumbnails: function () { return useThumbnails; },
+    // While the viewer is open the grid asks for nothing: the viewer's picture has the
+    // connection to itself.
+    pause: function (on) {
+      heldForLink = false;
+      paused = on;
+      if (!on) {
+        built.forEach(function (picture) {
+          if (!picture.hasAttribute("src") && waiting.indexOf(picture) < 0) waiting.push(picture);
+        });
+        if (firstOpen()) askNextFrame();
+        else built.forEach(function (picture) { if (picture.indeks < FIRST) queue(picture); });
+      }
+    },
+    // The boxes can be opened: they take the focus and say they open a dialog.
+    openable: function () {
+      openable = true;
+      built.forEach(decorate);
+    },
+    // Scrolls the grid so that the picture's box is on the screen, builds it and returns it.
+    reveal: function (index) {
+      if (!grid || index < 0 || index >= addresses.length) return null;
+      if (!natural && !built.has(index)) {
+        var row = Math.floor(index / columns);
+        var top = grid.getBoundingClientRect().top + window.scrollY + row * pitch;
+        window.scrollTo({ top: Math.max(0, top - (window.innerHeight - pitch) / 2), behavior: "instant" });
+        update();
+      }
+      var picture = built.get(index) || null;
+      if (picture && natural) picture.scrollIntoView({ block: "center", behavior: "instant" });
+      return picture;
+    },
+  };
+
+  readEarly();
+  // Should the footer not say so, the end of the page does.
+  doc.addEventListener("DOMContentLoaded", function () {
+    finish();
+    if (heldForLink) window.pixtomaGaleria.pause(false);
+  });
+})();

@@ -1,0 +1,5 @@
+// The heading repeats the page title, which may have been set when the page was written.
+(function () {
+  var title = document.title.trim();
+  if (title) document.getElementById("tytul-galerii").textContent = title;
+})();
