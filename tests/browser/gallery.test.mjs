@@ -1,6 +1,7 @@
 // The gallery page as a visitor meets it: written by make_gallery from the default templates
 // into folders of real pictures, opened from disk in Chromium, looked at and clicked through.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import { createRequire } from 'node:module';
@@ -1153,4 +1154,85 @@ describe('accessibility', () => {
       }
     });
   }
+});
+
+// The other kinds, taken with --all-kinds: a clip plays its H.264 copy in the viewer and a HEIC,
+// which Chromium cannot show, shows its screen-sized copy; the page stays accessible.
+describe('other kinds and clips', () => {
+  // A two-second H.264 and AAC clip as the program's copies are, made by the ffmpeg program;
+  // null where there is none.
+  function clipCopy(folder) {
+    const target = path.join(folder, 'clip.mp4');
+    try {
+      execFileSync('ffmpeg', ['-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=25', '-f', 'lavfi',
+        '-i', 'sine', '-t', '2', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-movflags', '+faststart', target]);
+    } catch {
+      return null;
+    }
+    return fs.readFileSync(target);
+  }
+
+  test('a clip plays in the viewer, a HEIC shows its copy, and axe-core finds no violation', async (t) => {
+    const picture = files.get('Las.JPG');
+    const folder = newFolder([['Las.JPG', picture], ['Film z wakacji.MOV', Buffer.from('the original, never played here')],
+      ['zdjęcie.heic', Buffer.from('not decodable by a browser')]]);
+    const copy = clipCopy(folder);
+    if (!copy) {
+      t.skip('no ffmpeg program to make the clip with');
+      return;
+    }
+    fs.rmSync(path.join(folder, 'clip.mp4'));
+    const copies = path.join(folder, THUMBNAIL_FOLDER, 'ekran');
+    fs.mkdirSync(copies, { recursive: true });
+    for (const name of ['Las.JPG', 'Film z wakacji.MOV', 'zdjęcie.heic'])
+      fs.writeFileSync(path.join(folder, THUMBNAIL_FOLDER, thumbnailName(name)), thumbnails.get(thumbnailName('Las.JPG')));
+    fs.writeFileSync(path.join(copies, 'Film z wakacji.MOV.mp4'), copy);
+    fs.writeFileSync(path.join(copies, 'Las.JPG.webp'), thumbnails.get(thumbnailName('Las.JPG')));
+    fs.writeFileSync(path.join(copies, 'zdjęcie.heic.webp'), thumbnails.get(thumbnailName('Las.JPG')));
+    // The count line counts the two pictures; the clip in its own figure.
+    assert.equal(makeGallery(folder, ['--all-kinds', '--copies']), 2);
+    assert.match(fs.readFileSync(path.join(folder, 'pixtoma.html'), 'utf8'), /Plików obrazów: 2, filmów: 1 /);
+
+    await withGallery(folder, {}, async (page) => {
+      const boxes = await page.$$eval('img.myImg', (images) => images.map((image) => ({ src: image.src, alt: image.alt, film: image.classList.contains('film') })));
+      // In the folder's order, the clip among the pictures.
+      assert.deepEqual(boxes.map((box) => fileOf(box.src)), ['Film z wakacji.MOV.webp', 'Las.JPG.webp', 'zdjęcie.heic.webp']);
+      assert.deepEqual(boxes.map((box) => box.film), [true, false, false]);
+      assert.equal(boxes[0].alt, 'Film z wakacji (film)');
+
+      await page.click('img.myImg >> nth=0');
+      await dialog(page).waitFor({ state: 'visible' });
+      const video = dialog(page).locator('video');
+      await video.waitFor({ state: 'visible' });
+      assert.equal(fileOf(await video.evaluate((v) => v.currentSrc)), 'Film z wakacji.MOV.mp4');
+      const played = await video.evaluate(async (v) => {
+        v.muted = true;
+        await v.play();
+        await new Promise((resolve) => { const tick = () => (v.currentTime > 0.3 ? resolve() : setTimeout(tick, 50)); tick(); });
+        return { readyState: v.readyState, currentTime: v.currentTime, width: v.videoWidth };
+      });
+      assert.ok(played.readyState >= 2 && played.currentTime > 0.3 && played.width === 320, JSON.stringify(played));
+      assert.equal(fileOf(await dialog(page).getByRole('link', { name: 'Otwórz oryginał' }).evaluate((a) => a.href)), 'Film z wakacji.MOV');
+      assert.deepEqual(await axeViolations(page), []);
+
+      // On to the next picture, where the clip stops, and to the HEIC, which shows its copy.
+      await page.keyboard.press('ArrowRight');
+      assert.equal(fileOf((await settled(page)).src), 'Las.JPG.webp');
+      await page.keyboard.press('ArrowRight');
+      const state = await settled(page);
+      assert.equal(fileOf(state.src), 'zdjęcie.heic.webp');
+      assert.ok(state.naturalWidth > 0);
+      assert.ok(await video.evaluate((v) => v.paused));
+      assert.equal(fileOf(await dialog(page).getByRole('link', { name: 'Otwórz oryginał' }).evaluate((a) => a.href)), 'zdjęcie.heic');
+    });
+
+    // With scripts off the lines themselves work: the clip is a video element with its poster.
+    await withGallery(folder, { javaScriptEnabled: false }, async (page) => {
+      const clip = await page.$eval('video', (v) => ({ src: v.src, poster: v.poster, controls: v.controls }));
+      assert.equal(fileOf(clip.src), 'Film z wakacji.MOV.mp4');
+      assert.equal(fileOf(clip.poster), 'Film z wakacji.MOV.webp');
+      assert.ok(clip.controls);
+      assert.equal(fileOf(await page.$eval('img[data-original]', (i) => i.src)), 'zdjęcie.heic.webp');
+    });
+  });
 });

@@ -4,6 +4,7 @@
 //
 //   make_gallery --templates DIR --folder DIR [--no-titles] [--zoom-off] [--title TEXT]
 //                [--icon NAME] [--layout side|natural|custom [--width N] [--height N]]
+//                [--all-kinds [--copies]]
 //
 // --layout rewrites the header's picture-box lines in memory first, as "Zapisz" would have
 // rewritten the header file. Prints the number of pictures on the page.
@@ -34,6 +35,7 @@ struct Options {
     BoxSize size = BoxSize::Custom;
     int width = 300;
     int height = 300;
+    PageKinds kinds;
 };
 
 int BoxSizeValue(const QCommandLineParser& parser, const QString& name) {
@@ -64,7 +66,11 @@ Options ReadOptions(const QCoreApplication& app) {
     const QString layout = QStringLiteral("layout");
     const QString width = QStringLiteral("width");
     const QString height = QStringLiteral("height");
+    const QString allKinds = QStringLiteral("all-kinds");
+    const QString copies = QStringLiteral("copies");
     parser.addOptions({
+        {allKinds, QStringLiteral("Take other pictures and clips too.")},
+        {copies, QStringLiteral("Their lines point at the copies the thumbnails bring.")},
         {templates, QStringLiteral("Folder of pixtoma3p.dat and pixtoma3k.dat."),
          QStringLiteral("dir")},
         {folder, QStringLiteral("Folder of the pictures; the page is written there."),
@@ -88,6 +94,7 @@ Options ReadOptions(const QCoreApplication& app) {
     options.zoomOff = parser.isSet(zoomOff);
     options.title = parser.value(title);
     options.icon = parser.value(icon);
+    options.kinds = {parser.isSet(allKinds), parser.isSet(copies)};
     if (parser.isSet(layout)) {
         options.rewriteLayout = true;
         const QString name = parser.value(layout);
@@ -138,6 +145,7 @@ int MakeGallery(const Options& options) {
     page.zoom = !options.zoomOff;
     page.title = options.title;
     page.icon = options.icon;
+    page.kinds = options.kinds;
     LineList lines;
     LineList patched;
     return WriteGalleryPage(JoinPath(options.folder, QString::fromUtf16(kPageFileName)), header,

@@ -283,14 +283,15 @@ private Q_SLOTS:
                               PageKinds{false, copies}, &clips),
                  1);
         QCOMPARE(clips, 0);
-        QCOMPARE(page.ToFileBytes(), "\xEF\xBB\xBF\r\n" + first + "\r\n" + CountLineBytes(1) + "\r\n\r\n");
+        QCOMPARE(page.ToFileBytes(),
+                 "\xEF\xBB\xBF\r\n" + first + "\r\n" + CountLineBytes(1) + "\r\n\r\n");
 
         QCOMPARE(AssemblePage(LineList(), entries, true, LineList(), page, nullptr,
                               PageKinds{true, copies}, &clips),
                  clip ? 1 : 2);
         QCOMPARE(clips, clip ? 1 : 0);
-        const QByteArray count = clip ? CountLineBytes(1).replace(": 1 (", ": 1, filmów: 1 (")
-                                      : CountLineBytes(2);
+        const QByteArray count =
+            clip ? CountLineBytes(1).replace(": 1 (", ": 1, filmów: 1 (") : CountLineBytes(2);
         QCOMPARE(page.ToFileBytes(), "\xEF\xBB\xBF\r\n<!-- pixtoma: inne formaty i filmy -->\r\n" +
                                          first + line + "\r\n\r\n" + count + "\r\n\r\n");
         // The next run in the folder reads the choice back from the page.
@@ -300,9 +301,9 @@ private Q_SLOTS:
     }
 
     void sortsOutWhatWasNotTaken() {
-        const NameList entries = {u"a.jpg"_s, u"b.heic"_s, u"c.txt"_s, u"d.mov"_s,
-                                  u"pixtoma.html"_s, u"ikona.ico"_s, u"e.gif"_s, u"f.webm"_s,
-                                  u"g.tiff"_s};
+        const NameList entries = {u"a.jpg"_s, u"b.heic"_s,       u"c.txt"_s,
+                                  u"d.mov"_s, u"pixtoma.html"_s, u"ikona.ico"_s,
+                                  u"e.gif"_s, u"f.webm"_s,       u"g.tiff"_s};
         LeftOutFiles off = FilesLeftOut(entries, false, {u"ikona.ico"_s});
         QCOMPARE(off.moreKinds.count, 5);
         QCOMPARE(off.moreKinds.first, (QStringList{u"b.heic"_s, u"d.mov"_s, u"e.gif"_s}));

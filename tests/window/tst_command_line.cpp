@@ -101,6 +101,9 @@ private Q_SLOTS:
     void wrongCommandLineIsRefused();
     void runningWindowNeitherStopsNorIsStopped();
     void thumbnailsFollowThePageWhenAsked();
+    void otherKindsByFlagAndRemembered();
+    void progressLineOnlyOnATerminal_data();
+    void progressLineOnlyOnATerminal();
 };
 
 void TestCommandLine::initTestCase() {
@@ -365,6 +368,96 @@ void TestCommandLine::thumbnailsFollowThePageWhenAsked() {
              qPrintable(copiesRefused.errorLines[0]));
     QCOMPARE(QImage(noCopies.FilePath(u"miniatury/a.jpg.webp"_s)).size(), QSize(600, 600));
     QCOMPARE(noCopies.Read(u"miniatury/ekran"_s), QByteArray("a file"));
+}
+
+// The four kinds unless asked; asked once, a folder keeps every kind until told otherwise; and
+// whatever is left out is named with why, the exit status untouched.
+void TestCommandLine::otherKindsByFlagAndRemembered() {
+    TempFolder pictures;
+    pictures.Write(u"a.jpg"_s, JpegBytes({40, 30}));
+    pictures.Write(u"b.GIF"_s, "a gif, as the page sees it");
+    pictures.Write(u"c.mov"_s, "a clip, as the page sees it");
+    pictures.Write(u"d.ico"_s, "an icon");
+    pictures.Write(u"notes.txt"_s, "text");
+    const QString page = pictures.FilePath(u"pixtoma.html"_s);
+    const QString saved = u"Zapisano %1 (ilość plików obrazów: "_s.arg(page);
+    const auto stdoutOf = [](const Run& run) { return QString::fromUtf8(run.out); };
+
+    const Run off = Page({u"--page"_s, pictures.Path()});
+    QCOMPARE(off.exitCode, 0);
+    QCOMPARE(off.errorLines, QStringList());
+    QCOMPARE(stdoutOf(off),
+             saved + u"1)\n"_s + pictures.Path() +
+                 u": Nie wzięto plików: 4 – innych formatów 2: b.GIF, c.mov (dodaj --all-kinds); "
+                 "nieznanego rodzaju 2: d.ico, notes.txt\n"_s);
+    QCOMPARE(PictureLines(pictures.Read(u"pixtoma.html"_s)).size(), 1);
+
+    // Taken, and then kept by the folder's page, until --no-all-kinds.
+    for (const QStringList& flags : {QStringList{u"--all-kinds"_s}, QStringList()}) {
+        const Run on = Page(QStringList{u"--page"_s} + flags + QStringList{pictures.Path()});
+        QCOMPARE(on.exitCode, 0);
+        QCOMPARE(stdoutOf(on), saved + u"2, filmów: 1)\n"_s + pictures.Path() +
+                                   u": Nie wzięto plików: 2 – nieznanego rodzaju 2: d.ico, "
+                                   "notes.txt\n"_s);
+        const QByteArray bytes = pictures.Read(u"pixtoma.html"_s);
+        QCOMPARE(PictureLines(bytes).size(), 2);
+        QVERIFY(bytes.contains("<video controls preload=\"metadata\" id=\"myImg2\" class=\"myImg\" "
+                               "src=\"c.mov\" title=\"c\"></video>\r\n"));
+        QVERIFY(bytes.contains("Plik\xC3\xB3w obraz\xC3\xB3w: 2, film\xC3\xB3w: 1 ("));
+    }
+    const Run back = Page({u"--page"_s, u"--no-all-kinds"_s, pictures.Path()});
+    QVERIFY(stdoutOf(back).startsWith(saved + u"1)\n"_s));
+    QCOMPARE(PictureLines(pictures.Read(u"pixtoma.html"_s)).size(), 1);
+
+    // A folder of GIF and ICO files still gets its page without pictures, and is told so.
+    TempFolder none;
+    none.Write(u"a.gif"_s, "gif");
+    none.Write(u"b.ico"_s, "ico");
+    const Run empty = Page({u"--page"_s, none.Path()});
+    QCOMPARE(empty.exitCode, 0);
+    QVERIFY2(stdoutOf(empty).contains(none.Path() + u": w folderze nie ma obrazów ani filmów\n"_s),
+             empty.out.constData());
+    QVERIFY(none.Read(u"pixtoma.html"_s).contains("Plik\xC3\xB3w obraz\xC3\xB3w: 0 ("));
+}
+
+void TestCommandLine::progressLineOnlyOnATerminal_data() {
+    QTest::addColumn<bool>("terminal");
+    QTest::newRow("a pipe") << false;
+    QTest::newRow("a terminal") << true;
+}
+
+// On a terminal one line is redrawn in place with the count, the file at hand and the time
+// left; into a pipe nothing of the kind goes.
+void TestCommandLine::progressLineOnlyOnATerminal() {
+    QFETCH(bool, terminal);
+    TempFolder pictures;
+    pictures.Write(u"a.jpg"_s, JpegBytes({400, 300}));
+    pictures.Write(u"b.jpg"_s, JpegBytes({400, 300}));
+    const QStringList arguments = {u"--page"_s, u"--thumbnails"_s, pictures.Path()};
+    QByteArray errors;
+    if (!terminal) {
+        const Run run = Page(arguments);
+        QCOMPARE(run.exitCode, 0);
+        errors = run.errorLines.join(u'\n').toUtf8();
+    } else {
+        // script(1) gives the program a terminal of its own for stdin, stdout and stderr.
+        const QString script = QStandardPaths::findExecutable(u"script"_s);
+        if (script.isEmpty())
+            QSKIP("no script(1) to run the program on a terminal");
+        QStringList quoted;
+        for (const QString& argument : QStringList{m_executable} + arguments)
+            quoted.append(u'\'' + argument + u'\'');
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(script, {u"-qec"_s, quoted.join(u' '), u"/dev/null"_s});
+        QVERIFY(process.waitForFinished(60000));
+        QCOMPARE(process.exitCode(), 0);
+        errors = process.readAllStandardOutput();
+    }
+    QCOMPARE(errors.contains("\rMiniatury 2 / 2"), terminal);
+    QCOMPARE(errors.contains("\x1b[K"), terminal);
+    QCOMPARE(errors.contains(".jpg"), terminal);
+    QCOMPARE(QImage(pictures.FilePath(u"miniatury/b.jpg.webp"_s)).size(), QSize(400, 300));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -38,9 +38,12 @@
   var GAP = 14;
   var BOX_MARGIN = 10;
   // The picture line as the program writes it: its id, its address and, when the page has
-  // titles, its title, each an attribute value in double quotes.
-  var LINE = /<img\b[^>]*?\sid="([^"]*)"[^>]*?\ssrc="([^"]*)"(?:\stitle="([^"]*)")?[^>]*>/g;
+  // titles, its title, each an attribute value in double quotes. A clip's line is a video
+  // element, and a clip's or a copied picture's (HEIC, TIFF) names its file in data-original,
+  // its src being the copy a browser can show.
+  var LINE = /<(img|video)\b[^>]*?\sid="([^"]*)"[^>]*?\ssrc="([^"]*)"(?:\stitle="([^"]*)")?(?:\sdata-original="([^"]*)")?[^>]*>/g;
   var LENGTH = /^[0-9.]+px$/;
+  var BLANK = "data:image/gif;base64,R0lGODlhAQABAAAAACH5BAEKAAEALAAAAAABAAEAAAICTAEAOw==";
 
   var gallery = null;
   var written = null;
@@ -48,6 +51,10 @@
   var ids = [];
   var addresses = [];
   var titles = [];
+  // What each line names beside its file: "clip" for a clip, "copied" for a picture whose
+  // line points at its copy (sources holds that copy), "" for a picture shown as it is.
+  var kinds = [];
+  var sources = [];
   var complete = false;
   // The text taken out of the noscript element and not read yet as lines: the start of a
   // line cut in two by the end of what had come, or, when a look ran out of time, the lines
@@ -173,9 +180,12 @@
       var found;
       var stopped = false;
       while ((found = LINE.exec(carry)) !== null) {
-        ids.push(found[1]);
-        addresses.push(attributeText(found[2]));
-        titles.push(found[3]);
+        ids.push(found[2]);
+        var source = attributeText(found[3]);
+        addresses.push(found[5] !== undefined ? attributeText(found[5]) : source);
+        sources.push(source);
+        titles.push(found[4]);
+        kinds.push(found[1] === "video" ? "clip" : found[5] !== undefined ? "copied" : "");
         end = LINE.lastIndex;
         if (addresses.length % 64 === 0 && performance.now() > until) {
           stopped = true;
@@ -279,6 +289,7 @@
     picture.className = "myImg";
     picture.id = ids[index];
     picture.setAttribute("data-oryginal", addresses[index]);
+    if (kinds[index] === "clip") picture.classList.add("film");
     var title = titleOf(index);
     if (title !== null) picture.title = title;
     picture.indeks = index;
@@ -293,14 +304,18 @@
   // alt text and no picture would draw the text and a broken-picture sign.
   function ask(picture) {
     if (picture.hasAttribute("src")) return;
-    picture.alt = captionOf(picture.indeks);
+    picture.alt = captionOf(picture.indeks) + (kinds[picture.indeks] === "clip" ? " (film)" : "");
     var original = picture.getAttribute("data-oryginal");
-    picture.setAttribute("src", useThumbnails ? thumbnailOf(original) : original);
+    if (useThumbnails) picture.setAttribute("src", thumbnailOf(original));
+    else showOriginal(picture);
   }
 
+  // Without its thumbnail a box shows what its line shows: the picture, or its copy where the
+  // browser cannot show the picture; a clip without its poster an empty card (a blank pixel,
+  // as a picture element cannot show a clip).
   function showOriginal(picture) {
     picture.decoding = "async";
-    picture.setAttribute("src", picture.getAttribute("data-oryginal"));
+    picture.setAttribute("src", kinds[picture.indeks] === "clip" ? BLANK : sources[picture.indeks]);
   }
 
   function release(index) {
@@ -635,6 +650,8 @@
     // Calls back each time more lines have been read, and once all have.
     watch: function (watcher) { watchers.push(watcher); },
     address: function (index) { return addresses[index]; },
+    // "clip", "copied" (a picture a browser cannot show: see its copy) or "".
+    kind: function (index) { return kinds[index]; },
     caption: captionOf,
     id: function (index) { return ids[index]; },
     indexOfId: function (id) {

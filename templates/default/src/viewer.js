@@ -25,6 +25,8 @@
   var SVG_NS = "http://www.w3.org/2000/svg";
   var COPY_FOLDER = "@kThumbnailFolderName@/@kScreenCopyFolderName@/";
   var COPY_TYPE = "@kThumbnailType@";
+  var CLIP_COPY_TYPE = ".mp4";
+  var THUMBNAIL_FOLDER = "@kThumbnailFolderName@/";
   // When this many copies have failed and none has loaded, the folder has none: the viewer
   // asks for the originals only.
   var COPY_TRIES = 4;
@@ -69,6 +71,7 @@
   // it, and its first paint waits for none of it.
   var viewer = null;
   var image;
+  var film;
   var failure;
   var caption;
   var counter;
@@ -81,6 +84,7 @@
     viewer = make("div", "podglad", { role: "dialog", "aria-modal": "true", "aria-labelledby": "podglad-podpis", tabindex: "-1" });
     var stage = make("div", "podglad-scena");
     image = make("img", "podglad-obraz", { alt: "", draggable: "false", decoding: "async" });
+    film = make("video", "podglad-film", { controls: "", playsinline: "", preload: "metadata" });
     failure = make("p", "podglad-blad", { role: "alert" });
     var bar = make("div", "podglad-pasek");
     caption = make("p", "podglad-podpis", { id: "podglad-podpis" });
@@ -91,6 +95,7 @@
     closeButton = button("podglad-zamknij", "Zamknij", "M6 6l12 12M18 6L6 18");
 
     stage.appendChild(image);
+    stage.appendChild(film);
     stage.appendChild(failure);
     bar.appendChild(caption);
     bar.appendChild(counter);
@@ -167,6 +172,51 @@
     return COPY_FOLDER + address + COPY_TYPE;
   }
 
+  function isClip(index) {
+    return grid.kind && grid.kind(index) === "clip";
+  }
+
+  // A clip plays its copy (H.264, which every browser plays) where there are copies, and the
+  // clip itself where there is none or the copy fails; its poster is its thumbnail.
+  function showClip(address, text, token) {
+    viewer.classList.add("film");
+    image.removeAttribute("src");
+    var copies = useCopies();
+    var showingCopy = copies;
+    film.onloadeddata = function () {
+      if (token !== loadToken) return;
+      viewer.classList.remove("wczytuje");
+    };
+    film.onerror = function () {
+      if (token !== loadToken) return;
+      if (showingCopy) {
+        showingCopy = false;
+        film.src = address;
+        return;
+      }
+      viewer.classList.remove("wczytuje");
+      viewer.classList.add("zepsuty");
+      failure.textContent = FAILURE_TEXT;
+      var name = make("small");
+      name.textContent = text;
+      failure.appendChild(name);
+    };
+    if (copies) film.poster = THUMBNAIL_FOLDER + address + COPY_TYPE;
+    else film.removeAttribute("poster");
+    film.setAttribute("aria-label", text);
+    film.src = copies ? COPY_FOLDER + address + CLIP_COPY_TYPE : address;
+  }
+
+  // The clip shown last stops when the viewer moves on or closes.
+  function stopClip() {
+    if (!film) return;
+    viewer.classList.remove("film");
+    film.onerror = null;
+    film.pause();
+    film.removeAttribute("src");
+    film.load();
+  }
+
   function wrap(index) {
     return ((index % count) + count) % count;
   }
@@ -178,6 +228,8 @@
     if (count < 2) return;
     var copies = useCopies();
     [wrap(current + 1), wrap(current - 1)].forEach(function (index) {
+      // A clip is not fetched ahead: it is far larger than a picture and may not be played.
+      if (isClip(index)) return;
       var next = new Image();
       next.decoding = "async";
       if (copies) {
@@ -218,6 +270,17 @@
     viewer.classList.remove("zepsuty");
     if (!kept) viewer.classList.add("wczytuje");
     failure.textContent = "";
+    stopClip();
+    if (isClip(current)) {
+      showClip(address, text, token);
+      originalLink.setAttribute("href", address);
+      originalLink.textContent = ORIGINAL_TEXT;
+      originalLink.title = nameOf(current);
+      caption.textContent = text;
+      showCount();
+      showInAddress(current);
+      return;
+    }
     // Once only: a picture kept from the shared address may be in already, with its load
     // event still to come.
     var shown = false;
@@ -368,6 +431,7 @@
     if (!isOpen) return;
     isOpen = false;
     loadToken++;
+    stopClip();
     swipe = null;
     viewer.classList.remove("otwarty");
     root.classList.remove("podglad-otwarty");
@@ -379,7 +443,7 @@
   }
 
   function focusableControls() {
-    return [originalLink, previousButton, nextButton, closeButton].filter(function (control) {
+    return [film, originalLink, previousButton, nextButton, closeButton].filter(function (control) {
       return control.getClientRects().length > 0;
     });
   }
