@@ -31,6 +31,11 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
+#if PIXTOMA_PROBE_CLIPS
+extern "C" {
+#include <libavformat/avformat.h>
+}
+#endif
 
 namespace {
 
@@ -168,6 +173,21 @@ QStringList PartFiles(const QString& folder) {
     std::exit(4);
 }
 
+// A clip of `seconds` made by the ffmpeg program (test pattern and a tone); false without it.
+bool MakeClip(const QString& path, const QString& size, int seconds) {
+    QProcess ffmpeg;
+    ffmpeg.start(u"ffmpeg"_s,
+                 {u"-loglevel"_s, u"error"_s,    u"-f"_s,
+                  u"lavfi"_s,     u"-i"_s,       u"testsrc=size=%1:rate=25"_s.arg(size),
+                  u"-f"_s,        u"lavfi"_s,    u"-i"_s,
+                  u"sine"_s,      u"-t"_s,       QString::number(seconds),
+                  u"-c:v"_s,      u"libx264"_s,  u"-preset"_s,
+                  u"ultrafast"_s, u"-pix_fmt"_s, u"yuv420p"_s,
+                  u"-c:a"_s,      u"aac"_s,      path});
+    return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+           ffmpeg.exitCode() == 0;
+}
+
 } // namespace
 
 class TestThumbnails : public QObject {
@@ -194,6 +214,81 @@ class TestThumbnails : public QObject {
     }
 
 private Q_SLOTS:
+    // A clip gets a poster from its still frame and a copy every browser plays: H.264 in
+    // yuv420p at 1280 pixels at most, AAC sound, its index first; made again only when the clip
+    // is newer; nothing half-made is left.
+    void clipsGetAPosterAndACopyABrowserPlays() {
+#if !PIXTOMA_PROBE_CLIPS
+        QSKIP("built without FFmpeg's libraries: no clip copies");
+#else
+        TempFolder folder;
+        if (!MakeClip(folder.FilePath(u"Wakacje.MOV"_s), u"1600x900"_s, 2))
+            QSKIP("no ffmpeg program to make the clip with");
+        const ThumbnailRequest request{folder.Path(), {u"Wakacje.MOV"_s}, 600};
+        const ThumbnailCounts counts = MakeThumbnails(request);
+        QCOMPARE(counts.written, 1);
+        QCOMPARE(QImageReader(folder.FilePath(u"miniatury/Wakacje.MOV.webp"_s)).size(),
+                 QSize(600, 337));
+        const QString copy = folder.FilePath(u"miniatury/ekran/Wakacje.MOV.mp4"_s);
+        QVERIFY(PartFiles(folder.FilePath(u"miniatury/ekran"_s)).isEmpty());
+
+        AVFormatContext* probe = nullptr;
+        QCOMPARE(avformat_open_input(&probe, QFile::encodeName(copy).constData(), nullptr, nullptr),
+                 0);
+        QVERIFY(avformat_find_stream_info(probe, nullptr) >= 0);
+        QCOMPARE(QByteArray(probe->iformat->name).split(',').first(), QByteArray("mov"));
+        QStringList streams;
+        for (unsigned i = 0; i < probe->nb_streams; ++i) {
+            const AVCodecParameters* codec = probe->streams[i]->codecpar;
+            if (codec->codec_type == AVMEDIA_TYPE_VIDEO)
+                streams.append(
+                    u"%1 %2x%3 %4"_s.arg(QString::fromLatin1(avcodec_get_name(codec->codec_id)))
+                        .arg(codec->width)
+                        .arg(codec->height)
+                        .arg(codec->format == AV_PIX_FMT_YUV420P ? u"yuv420p"_s : u"?"_s));
+            else
+                streams.append(QString::fromLatin1(avcodec_get_name(codec->codec_id)));
+        }
+        avformat_close_input(&probe);
+        QCOMPARE(streams, (QStringList{u"h264 1280x720 yuv420p"_s, u"aac"_s}));
+        // Played while it downloads: the index comes before the frames.
+        const QByteArray head = folder.Read(u"miniatury/ekran/Wakacje.MOV.mp4"_s).left(4096);
+        QVERIFY(head.indexOf("moov") >= 0 &&
+                (head.indexOf("mdat") < 0 || head.indexOf("moov") < head.indexOf("mdat")));
+
+        QCOMPARE(MakeThumbnails(request).upToDate, 1);
+        // Listed like every copy, so that it goes when the clip goes.
+        QFile::remove(folder.FilePath(u"Wakacje.MOV"_s));
+        QCOMPARE(MakeThumbnails({folder.Path(), {}, 600}).removed, 2);
+        QVERIFY(!QFileInfo::exists(copy));
+#endif
+    }
+
+    // Stopped in the middle of a long clip, the run ends within moments and leaves no part.
+    void aStoppedClipCopyEndsAtOnceAndLeavesNothing() {
+#if !PIXTOMA_PROBE_CLIPS
+        QSKIP("built without FFmpeg's libraries: no clip copies");
+#else
+        TempFolder folder;
+        if (!MakeClip(folder.FilePath(u"długi.mp4"_s), u"1920x1080"_s, 20))
+            QSKIP("no ffmpeg program to make the clip with");
+        std::atomic<bool> begun{false};
+        ThumbnailJob job({folder.Path(), {u"długi.mp4"_s}, 600}, {},
+                         [&begun](const QString&) { begun = true; });
+        job.Start();
+        QTRY_VERIFY_WITH_TIMEOUT(begun, kPatience);
+        QTest::qWait(300);
+        QElapsedTimer clock;
+        clock.start();
+        job.Cancel();
+        job.Wait();
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!QFileInfo::exists(folder.FilePath(u"miniatury/ekran/długi.mp4.mp4"_s)));
+        QVERIFY(PartFiles(folder.FilePath(u"miniatury/ekran"_s)).isEmpty());
+        QCOMPARE(job.Counts().written, 0);
+#endif
+    }
+
     void switchSitsRightOfTheZoomSwitchAndStartsOn() {
         Gallery g;
         TForm1& w = g.Open();
