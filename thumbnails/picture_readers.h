@@ -2,16 +2,17 @@
 
 #include <QByteArray>
 #include <QFileDevice>
-#include <QList>
 #include <QString>
 #include <QStringList>
 
 // Who may read what Pixtoma makes of a picture: never anyone the picture keeps out. A
-// thumbnail or copy allows its group or others to read it only where the picture itself does,
-// the picture's folder and every folder above it let them through (the folders of the file a
-// link leads to, for a picture that is a link), and, for the group, the made file's group is
-// the picture's. Its owner (who runs Pixtoma, and so could read the picture) always may.
-// Where the system keeps no such permissions, nothing is taken away.
+// thumbnail or copy lets its group or others read it only where the picture itself does and,
+// for a picture that is a link, where the folders on the way to the file it leads to let them
+// through (those the made files lie in as well, the gallery folder and the ones above it, keep
+// the same people out of both and are not asked). The group may read it only when it is the
+// picture's group, or when the picture is open to others too. Its owner (who runs Pixtoma, and
+// so could read the picture) always may. Where the system keeps no such permissions, nothing
+// is taken away.
 class PictureReaders {
 public:
     // For the pictures of `folder`, whose thumbnails and copies go into `outputFolders`
@@ -25,16 +26,8 @@ public:
     static QFileDevice::Permissions All() { return QFileDevice::Permissions::fromInt(0x7777); }
 
 private:
-    // One folder on the way to a file, as the system gives it.
-    struct Folder {
-        unsigned group = 0;
-        unsigned mode = 0;
-    };
-    // `realFolder` (a path without links) and every folder above it.
-    static QList<Folder> FoldersFrom(const QByteArray& realFolder);
-
     QString m_folder;
-    QList<Folder> m_folderWay; // the folder itself and every one above it
+    QByteArray m_realFolder;   // the folder's path without links, as the system spells it
     bool m_groupKnown = false; // the made files' group is one and known...
     unsigned m_madeGroup = 0;  // ...and this one
 };

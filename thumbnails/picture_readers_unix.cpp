@@ -40,27 +40,8 @@ QByteArray RealPath(const QByteArray& path) {
 
 } // namespace
 
-QList<PictureReaders::Folder> PictureReaders::FoldersFrom(const QByteArray& realFolder) {
-    // An empty list lets no one through: nothing known is nothing allowed.
-    QList<Folder> folders;
-    QByteArray path = realFolder;
-    for (;;) {
-        struct stat info;
-        if (path.isEmpty() || ::stat(path.constData(), &info) != 0)
-            return {};
-        folders.append({unsigned(info.st_gid), unsigned(info.st_mode)});
-        if (path == "/")
-            return folders;
-        const qsizetype slash = path.lastIndexOf('/');
-        if (slash < 0)
-            return {};
-        path.truncate(qMax<qsizetype>(slash, 1));
-    }
-}
-
 PictureReaders::PictureReaders(const QString& folder, const QStringList& outputFolders)
-    : m_folder(folder) {
-    m_folderWay = FoldersFrom(RealPath(QFile::encodeName(folder)));
+    : m_folder(folder), m_realFolder(RealPath(QFile::encodeName(folder))) {
     m_groupKnown = !outputFolders.isEmpty();
     for (qsizetype i = 0; i < outputFolders.size() && m_groupKnown; ++i) {
         gid_t group = 0;
@@ -71,43 +52,53 @@ PictureReaders::PictureReaders(const QString& folder, const QStringList& outputF
 }
 
 QFileDevice::Permissions PictureReaders::AllowedFor(const QString& picture) const {
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner | QFileDevice::ReadUser |
+                                               QFileDevice::WriteUser | QFileDevice::ExeUser;
     const QByteArray path = QFile::encodeName(JoinPath(m_folder, picture));
     struct stat info;
-    if (::lstat(path.constData(), &info) != 0)
-        return {};
-    QList<Folder> linkedWay;
-    const QList<Folder>* way = &m_folderWay;
+    if (m_realFolder.isEmpty() || ::lstat(path.constData(), &info) != 0)
+        return ownerOnly;
+    // Who is neither the owner nor of the picture's group gets the others' permissions: at
+    // each folder too, unless the folder is of that group.
+    bool others = false;
+    bool group = false;
+    const auto letThrough = [&](const struct stat& folder) {
+        others = others && (folder.st_mode & S_IXOTH);
+        group = group && (folder.st_mode & (folder.st_gid == info.st_gid ? S_IXGRP : S_IXOTH));
+    };
     if (S_ISLNK(info.st_mode)) {
         const QByteArray real = RealPath(path);
         if (real.isEmpty() || ::stat(real.constData(), &info) != 0)
-            return {};
-        linkedWay = FoldersFrom(real.left(qMax<qsizetype>(real.lastIndexOf('/'), 1)));
-        way = &linkedWay;
+            return ownerOnly;
+        others = info.st_mode & S_IROTH;
+        group = info.st_mode & S_IRGRP;
+        // The folders the made files lie in too (the gallery folder and those above it) keep
+        // out of them whom they keep out of the picture; the others on the way are looked at.
+        QByteArray above = real.left(qMax<qsizetype>(real.lastIndexOf('/'), 1));
+        while (above != "/" && above != m_realFolder && !m_realFolder.startsWith(above + '/')) {
+            struct stat folder;
+            if (::stat(above.constData(), &folder) != 0)
+                return ownerOnly;
+            letThrough(folder);
+            above.truncate(qMax<qsizetype>(above.lastIndexOf('/'), 1));
+        }
+    } else {
+        others = info.st_mode & S_IROTH;
+        group = info.st_mode & S_IRGRP;
     }
-    if (way->isEmpty())
-        return QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
-    // Who is neither the owner nor of the picture's group gets the others' permissions: at
-    // each folder too, unless the folder is of that group.
-    bool others = (info.st_mode & S_IROTH) != 0;
-    bool group = (info.st_mode & S_IRGRP) != 0;
-    for (const Folder& folder : *way) {
-        others = others && (folder.mode & S_IXOTH);
-        group = group && (folder.mode & (folder.group == info.st_gid ? S_IXGRP : S_IXOTH));
-    }
-    QFileDevice::Permissions allowed = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                       QFileDevice::ExeOwner | QFileDevice::ReadUser |
-                                       QFileDevice::WriteUser | QFileDevice::ExeUser;
-    const QFileDevice::Permissions groupPermissions =
-        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
-    const QFileDevice::Permissions otherPermissions =
-        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QFileDevice::Permissions allowed = ownerOnly;
     // The made file's group may read it when the picture's group may, being the same group,
     // or when the picture is open to the group and to others alike.
-    if ((group && m_groupKnown && m_madeGroup == info.st_gid) || (group && others))
-        allowed |= groupPermissions;
+    if (group && ((m_groupKnown && m_madeGroup == info.st_gid) || others))
+        allowed |= QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup;
     if (others)
-        allowed |= otherPermissions;
-    return allowed == (allowed | groupPermissions | otherPermissions) ? All() : allowed;
+        allowed |= QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    return allowed == (ownerOnly | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                       QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+                       QFileDevice::ExeOther)
+               ? All()
+               : allowed;
 }
 
 void NarrowPermissions(const QString& path, QFileDevice::Permissions allowed) {

@@ -285,7 +285,11 @@ QString ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, co
         save.Commit();
         return {};
     } catch (const PixtomaError& error) {
-        return error.Message();
+        // The system's reason alone: the message's path is the thumbnail's, which the
+        // picture's name already says.
+        const QString message = error.Message();
+        const qsizetype end = message.lastIndexOf(QStringLiteral("\": "));
+        return end < 0 ? message : message.sliced(end + 3);
     }
 }
 

@@ -22,7 +22,7 @@ struct ThumbnailRequest {
 struct ThumbnailFailure {
     QString picture;   // the picture's name in the folder
     bool copy = false; // its screen-sized copy, not its thumbnail
-    QString reason;    // "Nie można zapisać pliku "...": Brak miejsca na dysku"
+    QString reason;    // "Brak miejsca na dysku", "Nazwa jest zbyt długa", ...
 };
 
 // "NAME: nie udało się zapisać miniatury: REASON" ("kopii ekranowej" for a copy), in one line
