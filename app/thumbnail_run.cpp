@@ -103,17 +103,28 @@ void ThumbnailRun::ShowEnd(int done, int total) {
     // Every picture is counted by now, and each failure was kept before its picture was.
     const ThumbnailCounts counts = m_job->Counts();
     QStringList problems;
-    if (counts.refused)
-        problems.append(QStringLiteral("miniatury nie zostały zapisane: ") + counts.refusal);
-    else if (counts.copiesRefused)
-        problems.append(QStringLiteral("kopie ekranowe nie zostały zapisane: ") + counts.refusal);
+    QString caption = QStringLiteral("Miniatury: ") + DoneOfTotal(done, total);
+    if (counts.refused) {
+        caption = QStringLiteral("Miniatury nie zostały zapisane: ") + counts.refusal;
+        problems.append(caption);
+    } else if (counts.copiesRefused) {
+        problems.append(QStringLiteral("Kopie ekranowe nie zostały zapisane: ") + counts.refusal);
+        caption += QStringLiteral(" – ") + problems.first();
+    }
     for (const ThumbnailFailure& failure : counts.failures)
         problems.append(FailureText(failure));
-    QString caption = QStringLiteral("Miniatury: ") + DoneOfTotal(done, total);
-    if (counts.failed > 0 && !counts.refused)
+    if (counts.failed > 0 && !counts.refused) {
         caption += QStringLiteral(", nie zapisano: ") + QString::number(counts.failed);
-    if (!problems.isEmpty())
-        caption += QStringLiteral(" – ") + problems.first();
+        // The first by name and reason; a long name gives up its middle, so that the reason
+        // still shows.
+        if (!counts.failures.isEmpty()) {
+            const ThumbnailFailure& first = counts.failures.first();
+            caption += QStringLiteral(" (") +
+                       m_progressLine->fontMetrics().elidedText(OneLineText(first.picture),
+                                                                Qt::ElideMiddle, m_lineWidth / 4) +
+                       QStringLiteral(": ") + OneLineText(first.reason) + u')';
+        }
+    }
     SetLine(caption, problems.join(u'\n'));
 }
 

@@ -468,21 +468,17 @@ ThumbnailCounts ThumbnailJob::Counts() const {
     return m_state->counts;
 }
 
-QString FailureText(const ThumbnailFailure& failure) {
-    const QString text = failure.picture +
-                         (failure.copy ? QStringLiteral(": nie udało się zapisać kopii ekranowej: ")
-                                       : QStringLiteral(": nie udało się zapisać miniatury: ")) +
-                         failure.reason;
+QString OneLineText(const QString& text) {
     QString line;
     line.reserve(text.size());
     for (const QChar c : text) {
         const char16_t code = c.unicode();
         if (code == u'\n')
-            line += u"\\n";
+            line += QStringLiteral("\\n");
         else if (code == u'\r')
-            line += u"\\r";
+            line += QStringLiteral("\\r");
         else if (code == u'\t')
-            line += u"\\t";
+            line += QStringLiteral("\\t");
         else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0x2028 || code == 0x2029)
             line +=
                 QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, u'0');
@@ -490,6 +486,13 @@ QString FailureText(const ThumbnailFailure& failure) {
             line += c;
     }
     return line;
+}
+
+QString FailureText(const ThumbnailFailure& failure) {
+    return OneLineText(failure.picture +
+                       (failure.copy ? QStringLiteral(": nie udało się zapisać kopii ekranowej: ")
+                                     : QStringLiteral(": nie udało się zapisać miniatury: ")) +
+                       failure.reason);
 }
 
 ThumbnailCounts MakeThumbnails(ThumbnailRequest request, const ThumbnailJob::Progress& progress) {

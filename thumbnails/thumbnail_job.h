@@ -25,8 +25,11 @@ struct ThumbnailFailure {
     QString reason;    // "Brak miejsca na dysku", "Nazwa jest zbyt długa", ...
 };
 
-// "NAME: nie udało się zapisać miniatury: REASON" ("kopii ekranowej" for a copy), in one line
-// whatever the name holds: its control characters are shown as \n, \r, \t or \xHH.
+// The text in one line whatever it holds: its control characters (and the line and paragraph
+// separators) shown as \n, \r, \t or \xHH.
+QString OneLineText(const QString& text);
+
+// "NAME: nie udało się zapisać miniatury: REASON" ("kopii ekranowej" for a copy), in one line.
 QString FailureText(const ThumbnailFailure& failure);
 
 // How many failures a job keeps with their reasons: the first few say what went wrong; a
