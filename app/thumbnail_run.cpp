@@ -108,7 +108,7 @@ void ThumbnailRun::ShowEnd(int done, int total) {
         caption = QStringLiteral("Miniatury nie zostały zapisane: ") + counts.refusal;
         problems.append(caption);
     } else if (counts.copiesRefused) {
-        problems.append(QStringLiteral("Kopie ekranowe nie zostały zapisane: ") + counts.refusal);
+        problems.append(QStringLiteral("kopie ekranowe nie zostały zapisane: ") + counts.refusal);
         caption += QStringLiteral(" – ") + problems.first();
     }
     for (const ThumbnailFailure& failure : counts.failures)

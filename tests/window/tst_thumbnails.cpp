@@ -611,6 +611,42 @@ private Q_SLOTS:
 #endif
     }
 
+    // A folder that is refused is said on the line once the run is over, with why, instead
+    // of a count that would look like success.
+    void aRefusedFolderIsSaidOnTheLine_data() {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("miniatury is a file")
+            << u"miniatury"_s
+            << u"Miniatury nie zostały zapisane: \"miniatury\" jest dowiązaniem albo nie jest "
+               u"folderem"_s;
+        QTest::newRow("its list is a folder")
+            << u"miniatury/.pixtoma-miniatury/x"_s
+            << u"Miniatury nie zostały zapisane: nie można odczytać listy "
+               u"\"miniatury/.pixtoma-miniatury\""_s;
+        QTest::newRow("ekran is a file")
+            << u"miniatury/ekran"_s
+            << u"Miniatury: 1 / 1 – kopie ekranowe nie zostały zapisane: \"miniatury/ekran\" jest "
+               u"dowiązaniem albo nie jest folderem"_s;
+    }
+    void aRefusedFolderIsSaidOnTheLine() {
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, said);
+        Gallery g;
+        g.pictures.Write(u"a.png"_s, Encoded(Photo(60, 40), "png"));
+        QVERIFY(QDir(g.pictures.Path()).mkpath(QFileInfo(inTheWay).path()));
+        g.pictures.Write(inTheWay, "in the way");
+        TForm1& w = g.Open();
+        w.Button1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
+        TLabel* line = w.Thumbnails->ProgressLine();
+        QTRY_COMPARE_WITH_TIMEOUT(line->toolTip(), said.section(u" – "_s, -1), kPatience);
+        QCOMPARE(line->Caption(),
+                 line->fontMetrics().elidedText(said, Qt::ElideRight, w.Image1->x() - 16));
+        QVERIFY(line->geometry().right() < w.Image1->x());
+        QCOMPARE(g.pictures.Read(inTheWay), QByteArray("in the way"));
+    }
+
     // Closing the window (when the answer lets it close) and entering another folder stop the
     // work: nothing is begun after, at most the pictures in hand are finished.
     void stopsOnCloseAndOnAnotherFolder_data() {
