@@ -343,20 +343,21 @@ int RunCommandLine(int argc, char** argv) {
                            .arg(counts.upToDate)
                            .arg(counts.skipped);
                 if (counts.refused) {
-                    fail(QStringLiteral("%1: miniatury nie zostały zapisane: \"miniatury\" "
-                                        "jest dowiązaniem albo nie jest folderem")
-                             .arg(shown));
+                    fail(QStringLiteral("%1: miniatury nie zostały zapisane: %2")
+                             .arg(shown, counts.refusal));
                     ++failures;
                 } else if (counts.copiesRefused) {
-                    fail(QStringLiteral("%1: kopie ekranowe nie zostały zapisane: "
-                                        "\"miniatury/ekran\" jest dowiązaniem albo nie jest "
-                                        "folderem")
-                             .arg(shown));
+                    fail(QStringLiteral("%1: kopie ekranowe nie zostały zapisane: %2")
+                             .arg(shown, counts.refusal));
                     ++failures;
-                } else if (counts.failed > 0) {
+                }
+                if (counts.failed > 0 && !counts.refused) {
                     fail(QStringLiteral("%1: nie udało się zapisać miniatur: %2")
                              .arg(shown)
                              .arg(counts.failed));
+                    // The first few by name and reason, each on a line of its own.
+                    for (const ThumbnailFailure& failure : counts.failures)
+                        fail(QStringLiteral("%1: %2").arg(shown, FailureText(failure)));
                     ++failures;
                 }
             }

@@ -272,8 +272,10 @@ void TForm1::BuildExtendedFields() {
 
 void TForm1::BuildThumbnailProgress() {
     // In the row between the layout controls and the picture count, free until now, so both
-    // views show how far the thumbnails are; the stop button lines up with "Otwórz HTML".
-    Thumbnails = new ThumbnailRun(m_client, QPoint(8, 504), QRect(220, 498, 100, 25), Button1);
+    // views show how far the thumbnails are; the stop button lines up with "Otwórz HTML". What
+    // a finished run says keeps clear of the preview.
+    Thumbnails = new ThumbnailRun(m_client, QPoint(8, 504), Image1->x() - 16,
+                                  QRect(220, 498, 100, 25), Button1);
     // The free column between the path field and the preview: several lines of it, as a
     // note names files.
     StatusText = new QLabel(m_client);

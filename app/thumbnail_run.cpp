@@ -3,7 +3,9 @@
 #include "platform/button.h"
 #include "platform/label.h"
 
+#include <QFontMetrics>
 #include <QRect>
+#include <QStringList>
 
 namespace {
 
@@ -14,11 +16,13 @@ QString DoneOfTotal(int done, int total) {
 
 } // namespace
 
-ThumbnailRun::ThumbnailRun(QWidget* window, QPoint progressAt, const QRect& stopButtonPlace,
-                           QWidget* startButton)
-    : QObject(window), m_startButton(startButton) {
+ThumbnailRun::ThumbnailRun(QWidget* window, QPoint progressAt, int lineWidth,
+                           const QRect& stopButtonPlace, QWidget* startButton)
+    : QObject(window), m_startButton(startButton), m_lineWidth(lineWidth) {
     m_progressLine = new TLabel(window);
     m_progressLine->move(progressAt);
+    // Its tooltip tells what went wrong.
+    m_progressLine->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_stopButton = new TButton(window);
     m_stopButton->setGeometry(stopButtonPlace);
     m_stopButton->SetCaption(QStringLiteral("Zatrzymaj"));
@@ -70,15 +74,14 @@ void ThumbnailRun::Stop() {
     // Counted once the job is over: the pictures in hand when it was stopped are done too.
     const ThumbnailCounts counts = m_job->Counts();
     const int done = counts.written + counts.upToDate + counts.skipped + counts.failed;
-    m_progressLine->SetCaption(QStringLiteral("Miniatury zatrzymane: ") +
-                               DoneOfTotal(done, m_job->Total()));
+    SetLine(QStringLiteral("Miniatury zatrzymane: ") + DoneOfTotal(done, m_job->Total()));
     m_job.reset();
 }
 
 void ThumbnailRun::Abandon() {
     EndJob();
     m_job.reset();
-    m_progressLine->SetCaption(QString());
+    SetLine(QString());
 }
 
 bool ThumbnailRun::IsRunning() const {
@@ -88,11 +91,50 @@ bool ThumbnailRun::IsRunning() const {
 void ThumbnailRun::ShowProgress(quint64 run, int done, int total) {
     if (run != m_run)
         return;
-    m_progressLine->SetCaption(QStringLiteral("Miniatury: ") + DoneOfTotal(done, total));
-    if (done == total) {
-        HideStopButton();
-        // The last file's counts are in before its progress is sent.
-        if (m_job)
-            Q_EMIT Finished(m_job->Counts());
+    if (done < total) {
+        SetLine(QStringLiteral("Miniatury: ") + DoneOfTotal(done, total));
+        return;
     }
+    HideStopButton();
+    ShowEnd(done, total);
+}
+
+void ThumbnailRun::ShowEnd(int done, int total) {
+    // Every picture is counted by now, and each failure was kept before its picture was.
+    if (!m_job)
+        return;
+    const ThumbnailCounts counts = m_job->Counts();
+    QStringList problems;
+    QString caption = QStringLiteral("Miniatury: ") + DoneOfTotal(done, total);
+    if (counts.refused) {
+        caption = QStringLiteral("Miniatury nie zostały zapisane: ") + counts.refusal;
+        problems.append(caption);
+    } else if (counts.copiesRefused) {
+        problems.append(QStringLiteral("kopie ekranowe nie zostały zapisane: ") + counts.refusal);
+        caption += QStringLiteral(" – ") + problems.first();
+    }
+    for (const ThumbnailFailure& failure : counts.failures)
+        problems.append(FailureText(failure));
+    if (counts.failed > 0 && !counts.refused) {
+        caption += QStringLiteral(", nie zapisano: ") + QString::number(counts.failed);
+        // The first by name and reason; a long name gives up its middle, so that the reason
+        // still shows.
+        if (!counts.failures.isEmpty()) {
+            const ThumbnailFailure& first = counts.failures.first();
+            caption += QStringLiteral(" (") +
+                       m_progressLine->fontMetrics().elidedText(OneLineText(first.picture),
+                                                                Qt::ElideMiddle, m_lineWidth / 4) +
+                       QStringLiteral(": ") + OneLineText(first.reason) + u')';
+        }
+    }
+    SetLine(caption, problems.join(u'\n'));
+    Q_EMIT Finished(counts);
+}
+
+void ThumbnailRun::SetLine(const QString& caption, const QString& details) {
+    // A long name or reason is cut at the end rather than run under the preview; the
+    // tooltip has it whole.
+    m_progressLine->SetCaption(
+        m_progressLine->fontMetrics().elidedText(caption, Qt::ElideRight, m_lineWidth));
+    m_progressLine->setToolTip(details);
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFileDevice>
 #include <QString>
 #include <QStringView>
 
@@ -32,6 +33,10 @@ public:
         // A large file that the save replaces is let go on the global thread pool, so that
         // the save does not wait while the system frees it.
         bool releaseReplacedLater = true;
+        // The most the new file may allow: it gets the permissions it would have had (the
+        // replaced file's, or the usual ones) less those not in here, before its first byte
+        // is written, so that it is never seen more open than asked.
+        QFileDevice::Permissions permissionsAtMost = QFileDevice::Permissions::fromInt(0x7777);
     };
 
     // Creates the temporary file. Throws PixtomaError when it cannot.

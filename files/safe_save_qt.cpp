@@ -25,6 +25,11 @@ SafeSave::SafeSave(const QString& path, Options options)
     m_handle->file.setFileName(path);
     if (!m_handle->file.open(QIODevice::WriteOnly))
         ThrowFileError(SaveVerb(), m_path, m_handle->file.errorString());
+    // Set on the temporary file, which the commit renames.
+    const QFileDevice::Permissions permissions = m_handle->file.permissions();
+    if ((permissions & ~options.permissionsAtMost) &&
+        !m_handle->file.setPermissions(permissions & options.permissionsAtMost))
+        Fail(m_handle->file.errorString());
 }
 
 SafeSave::~SafeSave() {

@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace {
 
 // Small pieces are gathered into one write; large ones go straight to the file.
@@ -121,6 +123,26 @@ bool RemoveIfLeftover(const QByteArray& path) {
     return removed;
 }
 
+// The permission bits `permissions` allows (the owner's, the group's and others'; the
+// current user's are the owner's here).
+mode_t ModeBitsOf(QFileDevice::Permissions permissions) {
+    mode_t bits = 0;
+    const std::pair<QFileDevice::Permission, mode_t> pairs[] = {
+        {QFileDevice::ReadOwner, S_IRUSR},  {QFileDevice::WriteOwner, S_IWUSR},
+        {QFileDevice::ExeOwner, S_IXUSR},   {QFileDevice::ReadGroup, S_IRGRP},
+        {QFileDevice::WriteGroup, S_IWGRP}, {QFileDevice::ExeGroup, S_IXGRP},
+        {QFileDevice::ReadOther, S_IROTH},  {QFileDevice::WriteOther, S_IWOTH},
+        {QFileDevice::ExeOther, S_IXOTH}};
+    for (const auto& [permission, bit] : pairs) {
+        if (permissions.testFlag(permission))
+            bits |= bit;
+    }
+    // The set-id and sticky bits go with an unrestricted file only.
+    if (permissions == QFileDevice::Permissions::fromInt(0x7777))
+        bits |= S_ISUID | S_ISGID | S_ISVTX;
+    return bits;
+}
+
 QByteArray TemporaryPath(const QByteArray& folder, const QByteArray& stem, int slot) {
     QByteArray path = folder + '.' + stem;
     if (slot > 0)
@@ -220,6 +242,16 @@ SafeSave::SafeSave(const QString& path, Options options)
     const QByteArray stem = name.size() <= 200 ? name : QByteArray("pixtoma");
     if (!h.Create(folder, stem))
         ThrowFileError(SaveVerb(), m_path, SystemErrorText(errno));
+    const mode_t allowed = ModeBitsOf(options.permissionsAtMost);
+    if (allowed != 07777) {
+        h.mode &= allowed;
+        struct stat created;
+        if (::fstat(h.fd, &created) != 0)
+            Fail(SystemErrorText(errno));
+        if ((created.st_mode & 07777 & ~allowed) != 0 &&
+            ::fchmod(h.fd, created.st_mode & 07777 & allowed) != 0)
+            Fail(SystemErrorText(errno));
+    }
     m_buffer.reserve(kBufferSize);
 }
 

@@ -6,11 +6,13 @@
 
 // The list of the files Pixtoma made in one of its folders, as it lies in the hidden list file
 // there: "EDGE NAME" a line (the long edge the file was made for, its name), later lines over
-// earlier ones. A run that writes opens its appends with a line "+" and closes them with "-":
-// a list whose last "+" is not closed was left by a run that was killed, which may have left
-// part files behind. Lines that do not name a thumbnail-like file ("NAME.webp" of a page
-// picture) are ignored, so a damaged or planted list can never make us touch a file outside
-// that pattern.
+// earlier ones. A name with a control character in it (a newline above all, which would make
+// the rest of the name a line of its own) is written "%EDGE NAME" instead, NAME's UTF-8
+// percent-encoded, so that no name can ever add a line to the list. A run that writes opens its
+// appends with a line "+" and closes them with "-": a list whose last "+" is not closed was left by
+// a run that was killed, which may have left part files behind. Lines that do not name a
+// thumbnail-like file ("NAME.webp" of a page picture) are ignored, so a damaged or planted list can
+// never make us touch a file outside that pattern.
 
 inline constexpr char kMadeRunOpens[] = "+\n";
 inline constexpr char kMadeRunCloses[] = "-\n";

@@ -1,6 +1,7 @@
 #include "thumbnails/make_thumbnail.h"
 
 #include "files/regular_file.h"
+#include "templates/image_box_lines.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -11,7 +12,9 @@
 #include <algorithm>
 
 int ThumbnailEdgeForBox(QSize box) {
-    return 2 * qMax(box.width(), box.height());
+    // A header edited by hand can ask for any size: past what "Zapisz" writes the thumbnails
+    // would only come nearer the originals, so the box is taken as that large at most.
+    return 2 * qBound(1, qMax(box.width(), box.height()), kMaxBoxSize);
 }
 
 QSize ThumbnailSize(QSize picture, int edge) {

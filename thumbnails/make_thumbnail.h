@@ -16,7 +16,8 @@ inline constexpr int kThumbnailQuality = 80;
 inline constexpr int kScreenCopyEdge = 2048;
 
 // The long edge of the thumbnails for picture boxes of width x height pixels: twice the
-// larger side, so they stay sharp on screens of two device pixels to one.
+// larger side, so they stay sharp on screens of two device pixels to one. A side larger than
+// "Zapisz" allows (kMaxBoxSize) counts as that one.
 int ThumbnailEdgeForBox(QSize box);
 
 // A picture's size fitted into a square of `edge` pixels, proportions kept, never enlarged.

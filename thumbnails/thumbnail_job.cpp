@@ -8,6 +8,7 @@
 #include "thumbnails/file_stamp.h"
 #include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
+#include "thumbnails/picture_readers.h"
 #include "thumbnails/thumbnail_files.h"
 
 #include <QDateTime>
@@ -23,22 +24,51 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace {
 
 enum class Outcome { Written, UpToDate, Skipped, Unreadable, Undecodable, Failed, Cancelled };
+
+// Why the list of a folder could not be added to, as far as Qt tells.
+QString ListError(const QString& list, const QFile& file) {
+    QString why;
+    switch (file.error()) {
+    case QFileDevice::ResourceError:
+        why = QStringLiteral("Brak miejsca na dysku");
+        break;
+    case QFileDevice::PermissionsError:
+        why = QStringLiteral("Brak uprawnień");
+        break;
+    case QFileDevice::OpenError:
+        why = QStringLiteral("nie można otworzyć pliku");
+        break;
+    default:
+        why = QStringLiteral("błąd zapisu");
+        break;
+    }
+    return QStringLiteral("nie można dopisać do listy \"%1\": %2").arg(list, why);
+}
 
 // One folder the job writes into ("miniatury" for the thumbnails, "miniatury/ekran" for the
 // screen-sized copies) and what it knows of the files it made there.
 struct OutputFolder {
     QString path;
     QString listPath;
+    QString shown; // as messages name it: "miniatury", "miniatury/ekran"
     int edge = 0;
     OutputFolder* parent = nullptr; // made first when this one is made
 
     // Written by Prepare only, read by every worker after it.
     QHash<QString, int> made;
     bool refused = false; // a link or not a folder: nothing is written there
+    QString refusal;      // why, in Polish
+
+    void Refuse(const QString& why) {
+        refused = true;
+        refusal = why;
+    }
 
     // Under the job's folderMutex.
     bool exists = false;
@@ -58,6 +88,7 @@ struct ThumbnailJob::State {
     std::atomic<int> next{0};
     std::atomic<int> workersLeft{0};
     std::once_flag prepared;
+    std::optional<PictureReaders> readers; // set once the folders are prepared
 
     QMutex progressMutex; // keeps the progress calls in order
     int done = 0;
@@ -77,13 +108,18 @@ struct ThumbnailJob::State {
     bool Prune(OutputFolder& folder);
     static void Compact(OutputFolder& folder);
     Outcome MakeOne(const QString& picture);
-    Outcome MakeClip(const QString& clip, const QString& source, const FileStamp& stamp);
-    Outcome CopyClip(const QString& source, const QString& name);
+    Outcome MakeClip(const QString& clip, const QString& source, const FileStamp& stamp,
+                     QFileDevice::Permissions allowed);
+    Outcome CopyClip(const QString& clip, const QString& source, const QString& name,
+                     QFileDevice::Permissions allowed);
     bool IsUpToDate(const OutputFolder& folder, const QString& name, const FileStamp& picture,
                     int edge = 0) const;
-    bool Write(OutputFolder& folder, const QString& name, const QImage& image);
-    static bool EnsureFolder(OutputFolder& folder);
-    bool RecordMade(OutputFolder& folder, const QString& name, int edge = 0);
+    // Empty when written, why not otherwise.
+    QString Write(OutputFolder& folder, const QString& name, const QImage& image,
+                  QFileDevice::Permissions allowed);
+    static QString EnsureFolder(OutputFolder& folder);
+    QString RecordMade(OutputFolder& folder, const QString& name, int edge = 0);
+    void NoteFailure(const QString& picture, bool copy, const QString& reason);
     void CloseLists();
     void ReportDone(const QString& picture, Outcome outcome);
 };
@@ -123,7 +159,8 @@ bool ThumbnailJob::State::ReadList(OutputFolder& folder, MadeList& read) {
     if (!stamp.exists)
         return false;
     if (stamp.link || !QFileInfo(folder.path).isDir()) {
-        folder.refused = true;
+        folder.Refuse(
+            QStringLiteral("\"%1\" jest dowiązaniem albo nie jest folderem").arg(folder.shown));
         return false;
     }
     folder.exists = true;
@@ -134,7 +171,8 @@ bool ThumbnailJob::State::ReadList(OutputFolder& folder, MadeList& read) {
         return false;
     QFile file(folder.listPath);
     if (!listStamp.regular || !file.open(QIODevice::ReadOnly)) {
-        folder.refused = true;
+        folder.Refuse(QStringLiteral("nie można odczytać listy \"%1\"")
+                          .arg(folder.shown + u'/' + QFileInfo(folder.listPath).fileName()));
         return false;
     }
     read = ParseMadeList(file.readAll());
@@ -170,39 +208,53 @@ void ThumbnailJob::State::Compact(OutputFolder& folder) {
         SafeSave save(folder.listPath);
         save.Write(CompactMadeList(folder.made));
         save.Commit();
-    } catch (const PixtomaError&) {
-        folder.refused = true;
+    } catch (const PixtomaError& error) {
+        folder.Refuse(error.Message());
     }
 }
 
-bool ThumbnailJob::State::EnsureFolder(OutputFolder& folder) {
+QString ThumbnailJob::State::EnsureFolder(OutputFolder& folder) {
     // Called with folderMutex held.
     if (folder.exists)
-        return true;
-    if (folder.parent && !EnsureFolder(*folder.parent))
-        return false;
+        return {};
+    if (folder.parent) {
+        const QString why = EnsureFolder(*folder.parent);
+        if (!why.isEmpty())
+            return why;
+    }
     QDir().mkdir(folder.path);
     const QFileInfo info(folder.path);
     folder.exists = !info.isSymLink() && info.isDir();
-    return folder.exists;
+    if (folder.exists)
+        return {};
+    if (info.exists() || info.isSymLink())
+        return QStringLiteral("\"%1\" jest dowiązaniem albo nie jest folderem").arg(folder.shown);
+    const QFileInfo parent(info.absolutePath());
+    return QStringLiteral("nie można utworzyć folderu \"%1\"%2")
+        .arg(folder.shown, parent.isWritable() ? QString() : QStringLiteral(": Brak uprawnień"));
 }
 
-bool ThumbnailJob::State::RecordMade(OutputFolder& folder, const QString& name, int edge) {
+QString ThumbnailJob::State::RecordMade(OutputFolder& folder, const QString& name, int edge) {
     // The name is on the list before its file is written: whatever a kill leaves behind is
     // then known as ours.
     QMutexLocker lock(&folderMutex);
-    if (folder.refused || !EnsureFolder(folder))
-        return false;
+    if (folder.refused)
+        return folder.refusal;
+    if (const QString why = EnsureFolder(folder); !why.isEmpty())
+        return why;
+    const QString listName = folder.shown + u'/' + QFileInfo(folder.listPath).fileName();
     if (!folder.list.isOpen()) {
         if (QFileInfo(folder.listPath).isSymLink())
-            return false;
+            return QStringLiteral("lista \"%1\" jest dowiązaniem").arg(listName);
         folder.list.setFileName(folder.listPath);
         if (!folder.list.open(QIODevice::WriteOnly | QIODevice::Append) ||
             folder.list.write(kMadeRunOpens) != 2)
-            return false;
+            return ListError(listName, folder.list);
     }
     const QByteArray line = MadeLine(edge > 0 ? edge : folder.edge, name);
-    return folder.list.write(line) == line.size() && folder.list.flush();
+    if (folder.list.write(line) != line.size() || !folder.list.flush())
+        return ListError(listName, folder.list);
+    return {};
 }
 
 void ThumbnailJob::State::CloseLists() {
@@ -226,19 +278,35 @@ bool ThumbnailJob::State::IsUpToDate(const OutputFolder& folder, const QString& 
     return made.modified > picture.modified;
 }
 
-bool ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, const QImage& image) {
+QString ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, const QImage& image,
+                                   QFileDevice::Permissions allowed) {
     const QByteArray bytes = EncodeWebp(image);
-    if (bytes.isEmpty() || !RecordMade(folder, name))
-        return false;
+    if (bytes.isEmpty())
+        return QStringLiteral("nie udało się zakodować obrazu %1 x %2 jako WebP")
+            .arg(image.width())
+            .arg(image.height());
+    if (const QString why = RecordMade(folder, name); !why.isEmpty())
+        return why;
     // Not synced: a thumbnail lost to a crash of the system is made again by the next run.
     try {
-        SafeSave save(JoinPath(folder.path, name), {.sync = false, .releaseReplacedLater = false});
+        SafeSave save(JoinPath(folder.path, name),
+                      {.sync = false, .releaseReplacedLater = false, .permissionsAtMost = allowed});
         save.Write(bytes);
         save.Commit();
-        return true;
-    } catch (const PixtomaError&) {
-        return false;
+        return {};
+    } catch (const PixtomaError& error) {
+        // The system's reason alone: the message's path is the thumbnail's, which the
+        // picture's name already says.
+        const QString message = error.Message();
+        const qsizetype end = message.lastIndexOf(QStringLiteral("\": "));
+        return end < 0 ? message : message.sliced(end + 3);
     }
+}
+
+void ThumbnailJob::State::NoteFailure(const QString& picture, bool copy, const QString& reason) {
+    QMutexLocker lock(&countsMutex);
+    if (counts.failures.size() < kFailuresKept)
+        counts.failures.append({picture, copy, reason});
 }
 
 // Why a file that is there gave no picture: it could not be read, or it could but holds
@@ -257,10 +325,18 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
     const FileStamp stamp = StampOf(source, true);
     if (!stamp.regular)
         return stamp.exists ? Outcome::Unreadable : Outcome::Skipped;
+    // Made files are never more open than their picture; one made while it was more open
+    // than it is now is closed as far as it is now, kept otherwise.
+    const QFileDevice::Permissions allowed = readers->AllowedFor(picture);
     if (KindOfExt(ItemExtensionView(picture)) == FileKind::Clip)
-        return MakeClip(picture, source, stamp);
+        return MakeClip(picture, source, stamp, allowed);
     const bool thumbnail = !IsUpToDate(thumbnails, name, stamp);
     const bool copy = !copies.refused && !IsUpToDate(copies, name, stamp);
+    for (const auto& [folder, remade] :
+         {std::pair{&thumbnails, thumbnail}, std::pair{&copies, copy}}) {
+        if (!remade && !folder->refused && folder->made.contains(name))
+            NarrowPermissions(JoinPath(folder->path, name), allowed);
+    }
     if (!thumbnail && !copy)
         return Outcome::UpToDate;
     // One decode for both, at the larger of the two sizes.
@@ -273,10 +349,20 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
     if (images.isEmpty())
         return WhyNotDecoded(source);
     bool written = true;
-    if (thumbnail)
-        written = Write(thumbnails, name, images.first());
-    if (copy)
-        written = Write(copies, name, images.last()) && written;
+    if (thumbnail) {
+        const QString why = Write(thumbnails, name, images.first(), allowed);
+        if (!why.isEmpty()) {
+            NoteFailure(picture, false, why);
+            written = false;
+        }
+    }
+    if (copy) {
+        const QString why = Write(copies, name, images.last(), allowed);
+        if (!why.isEmpty()) {
+            NoteFailure(picture, true, why);
+            written = false;
+        }
+    }
     return written ? Outcome::Written : Outcome::Failed;
 }
 
@@ -284,7 +370,7 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
 // date; the copy is listed with its own long edge, so that new box sizes make only the poster
 // again.
 Outcome ThumbnailJob::State::MakeClip(const QString& clip, const QString& source,
-                                      const FileStamp& stamp) {
+                                      const FileStamp& stamp, QFileDevice::Permissions allowed) {
     const QString poster = ThumbnailName(clip);
     const QString copyName = ClipCopyName(clip);
     const bool makePoster = !IsUpToDate(thumbnails, poster, stamp);
@@ -304,31 +390,40 @@ Outcome ThumbnailJob::State::MakeClip(const QString& clip, const QString& source
                                                : still.scaled(size, Qt::IgnoreAspectRatio,
                                                               Qt::SmoothTransformation));
         }
-        written = Write(thumbnails, poster, images.first());
+        if (const QString why = Write(thumbnails, poster, images.first(), allowed);
+            !why.isEmpty()) {
+            NoteFailure(clip, false, why);
+            written = false;
+        }
     }
     if (makeCopy) {
-        const Outcome copied = CopyClip(source, copyName);
+        const Outcome copied = CopyClip(clip, source, copyName, allowed);
         if (copied != Outcome::Written)
             return copied;
     }
     return written ? Outcome::Written : Outcome::Failed;
 }
 
-Outcome ThumbnailJob::State::CopyClip(const QString& source, const QString& name) {
+Outcome ThumbnailJob::State::CopyClip(const QString& clip, const QString& source,
+                                      const QString& name, QFileDevice::Permissions allowed) {
     // Waiting for the clip before this one, ready to give up when the run is stopped.
     while (!clipMutex.tryLock(100)) {
         if (cancelled)
             return Outcome::Cancelled;
     }
     const std::unique_lock<QMutex> lock(clipMutex, std::adopt_lock);
-    if (!RecordMade(copies, name, kClipCopyEdge))
+    if (const QString why = RecordMade(copies, name, kClipCopyEdge); !why.isEmpty()) {
+        NoteFailure(clip, true, why);
         return Outcome::Failed;
+    }
     // Encoded into a part file named as every save names one, so that what a killed run
     // leaves is removed as theirs are.
     const QString part =
         JoinPath(copies.path, QLatin1Char('.') + name + QStringLiteral(".pixtoma-part"));
-    switch (MakeClipCopy(source, part, JoinPath(copies.path, name), cancelled)) {
+    const QString target = JoinPath(copies.path, name);
+    switch (MakeClipCopy(source, part, target, cancelled)) {
     case ClipCopyResult::Made:
+        NarrowPermissions(target, allowed);
         return Outcome::Written;
     case ClipCopyResult::Cancelled:
         return Outcome::Cancelled;
@@ -337,6 +432,7 @@ Outcome ThumbnailJob::State::CopyClip(const QString& source, const QString& name
     case ClipCopyResult::Undecodable:
         return Outcome::Undecodable;
     case ClipCopyResult::Failed:
+        NoteFailure(clip, true, QStringLiteral("nie udało się zakodować ani zapisać kopii filmu"));
         break;
     }
     return Outcome::Failed;
@@ -387,10 +483,12 @@ void ThumbnailJob::State::Work() {
         // Under a refused "miniatury" nothing is looked at, not even its "ekran".
         if (!thumbnails.refused)
             Prepare(copies);
+        readers.emplace(request.folder, QStringList{thumbnails.path, copies.path});
         {
             QMutexLocker lock(&countsMutex);
             counts.refused = thumbnails.refused;
             counts.copiesRefused = !thumbnails.refused && copies.refused;
+            counts.refusal = thumbnails.refused ? thumbnails.refusal : copies.refusal;
         }
         QMutexLocker lock(&progressMutex);
         if (progress)
@@ -421,10 +519,12 @@ ThumbnailJob::ThumbnailJob(ThumbnailRequest request, Progress progress, Begun be
     thumbnails.path = JoinPath(m_state->request.folder, QString::fromUtf16(kThumbnailFolderName));
     thumbnails.listPath = JoinPath(thumbnails.path, QString::fromUtf16(kThumbnailListName));
     thumbnails.edge = m_state->request.edge;
+    thumbnails.shown = QString::fromUtf16(kThumbnailFolderName);
     OutputFolder& copies = m_state->copies;
     copies.path = JoinPath(thumbnails.path, QString::fromUtf16(kScreenCopyFolderName));
     copies.listPath = JoinPath(copies.path, QString::fromUtf16(kScreenCopyListName));
     copies.edge = kScreenCopyEdge;
+    copies.shown = thumbnails.shown + u'/' + QString::fromUtf16(kScreenCopyFolderName);
     copies.parent = &thumbnails;
     m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
 }
@@ -476,6 +576,33 @@ int ThumbnailJob::Total() const {
 ThumbnailCounts ThumbnailJob::Counts() const {
     QMutexLocker lock(&m_state->countsMutex);
     return m_state->counts;
+}
+
+QString OneLineText(const QString& text) {
+    QString line;
+    line.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'\n')
+            line += QStringLiteral("\\n");
+        else if (code == u'\r')
+            line += QStringLiteral("\\r");
+        else if (code == u'\t')
+            line += QStringLiteral("\\t");
+        else if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code == 0x2028 || code == 0x2029)
+            line +=
+                QStringLiteral("\\x") + QString::number(code, 16).toUpper().rightJustified(2, u'0');
+        else
+            line += c;
+    }
+    return line;
+}
+
+QString FailureText(const ThumbnailFailure& failure) {
+    return OneLineText(failure.picture +
+                       (failure.copy ? QStringLiteral(": nie udało się zapisać kopii ekranowej: ")
+                                     : QStringLiteral(": nie udało się zapisać miniatury: ")) +
+                       failure.reason);
 }
 
 ThumbnailCounts MakeThumbnails(ThumbnailRequest request, const ThumbnailJob::Progress& progress,

@@ -2,6 +2,7 @@
 
 #include "gallery/left_out.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,24 @@ struct ThumbnailRequest {
     int edge = 0;
 };
 
+// A thumbnail or copy that could not be written, and why, in Polish.
+struct ThumbnailFailure {
+    QString picture;   // the picture's name in the folder
+    bool copy = false; // its screen-sized copy, not its thumbnail
+    QString reason;    // "Brak miejsca na dysku", "Nazwa jest zbyt długa", ...
+};
+
+// The text in one line whatever it holds: its control characters (and the line and paragraph
+// separators) shown as \n, \r, \t or \xHH.
+QString OneLineText(const QString& text);
+
+// "NAME: nie udało się zapisać miniatury: REASON" ("kopii ekranowej" for a copy), in one line.
+QString FailureText(const ThumbnailFailure& failure);
+
+// How many failures a job keeps with their reasons: the first few say what went wrong; a
+// full disk would only repeat itself a thousand times.
+inline constexpr int kFailuresKept = 5;
+
 // What a job did. Every picture is counted once in the first four, for its thumbnail and its
 // copy together.
 struct ThumbnailCounts {
@@ -32,7 +51,9 @@ struct ThumbnailCounts {
     int failed = 0;         // decoded, but its thumbnail or its copy could not be written
     int removed = 0;        // thumbnails and copies Pixtoma made whose picture is gone
     bool refused = false;   // "miniatury" is a link or not a folder: nothing was written there
-    bool copiesRefused = false; // "miniatury/ekran" is: thumbnails were made, copies not
+    bool copiesRefused = false;       // "miniatury/ekran" is: thumbnails were made, copies not
+    QString refusal;                  // why a folder was refused, in Polish
+    QList<ThumbnailFailure> failures; // the first kFailuresKept, in the order they came
 };
 
 // Makes the thumbnails of one page in the folder's "miniatury" subfolder, and a screen-sized

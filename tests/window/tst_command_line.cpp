@@ -104,6 +104,8 @@ private Q_SLOTS:
     void otherKindsByFlagAndRemembered();
     void progressLineOnlyOnATerminal_data();
     void progressLineOnlyOnATerminal();
+    void aPictureNameNeverRemovesAUsersFile();
+    void eachThumbnailFailureIsOneLine();
 };
 
 void TestCommandLine::initTestCase() {
@@ -458,6 +460,67 @@ void TestCommandLine::progressLineOnlyOnATerminal() {
     QCOMPARE(errors.contains("\x1b[K"), terminal);
     QCOMPARE(errors.contains(".jpg"), terminal);
     QCOMPARE(QImage(pictures.FilePath(u"miniatury/b.jpg.webp"_s)).size(), QSize(400, 300));
+}
+
+// A folder received with a picture named "z", newline, "600 keep.jpg.webp", newline, "q.jpg",
+// beside a user's own "keep.jpg.webp" in both thumbnail folders: run after run, the user's
+// files stay, and the picture's own thumbnail and copy go once the picture is gone.
+void TestCommandLine::aPictureNameNeverRemovesAUsersFile() {
+    TempFolder pictures;
+    const QString hostile = u"z\n600 keep.jpg.webp\nq.jpg"_s;
+    pictures.Write(hostile, JpegBytes({120, 90}));
+    pictures.Write(u"a.jpg"_s, JpegBytes({120, 90}));
+    QVERIFY(QDir(pictures.Path()).mkpath(u"miniatury/ekran"_s));
+    pictures.Write(u"miniatury/keep.jpg.webp"_s, "a user's own file");
+    pictures.Write(u"miniatury/ekran/keep.jpg.webp"_s, "a user's own copy");
+    const QStringList arguments{u"--page"_s, u"--thumbnails"_s, u"--size=300x300"_s,
+                                pictures.Path()};
+    for (const char* expected : {"Miniatury: nowe 2, aktualne 0, pominięte 0",
+                                 "Miniatury: nowe 0, aktualne 2, pominięte 0"}) {
+        const Run run = Page(arguments);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY2(run.out.contains(expected), run.out.constData());
+        QCOMPARE(pictures.Read(u"miniatury/keep.jpg.webp"_s), QByteArray("a user's own file"));
+        QCOMPARE(pictures.Read(u"miniatury/ekran/keep.jpg.webp"_s),
+                 QByteArray("a user's own copy"));
+    }
+    QCOMPARE(QImage(pictures.FilePath(u"miniatury/"_s + hostile + u".webp"_s)).size(),
+             QSize(120, 90));
+    QCOMPARE(QImage(pictures.FilePath(u"miniatury/ekran/"_s + hostile + u".webp"_s)).size(),
+             QSize(120, 90));
+
+    QVERIFY(QFile::remove(pictures.FilePath(hostile)));
+    QCOMPARE(Page(arguments).exitCode, 0);
+    const auto files = [&](const QString& folder) {
+        return QDir(pictures.FilePath(folder)).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    };
+    QCOMPARE(files(u"miniatury"_s),
+             (QStringList{u".pixtoma-miniatury"_s, u"a.jpg.webp"_s, u"keep.jpg.webp"_s}));
+    QCOMPARE(files(u"miniatury/ekran"_s),
+             (QStringList{u".pixtoma-ekran"_s, u"a.jpg.webp"_s, u"keep.jpg.webp"_s}));
+}
+
+// Thumbnails and copies that cannot be written fail the run with one line saying how many,
+// and one line for each of the first few saying which and why, even where the picture's name
+// holds a newline.
+void TestCommandLine::eachThumbnailFailureIsOneLine() {
+    TempFolder pictures;
+    // 251 bytes: the picture's name fits the system's limit, its thumbnail's does not.
+    const QString tooLong = u"z\n"_s + QString(245, u'd') + u".jpg"_s;
+    pictures.Write(tooLong, JpegBytes({120, 90}));
+    pictures.Write(u"a.jpg"_s, JpegBytes({120, 90}));
+    const Run run = Page({u"--page"_s, u"--thumbnails"_s, u"--size=300x300"_s, pictures.Path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains("Miniatury: nowe 1, aktualne 0, pominięte 0"), run.out.constData());
+    const QString shown = u"pixtoma: "_s + pictures.Path() + u": "_s;
+    const QString name = u"z\\n"_s + QString(245, u'd') + u".jpg"_s;
+    QCOMPARE(
+        run.errorLines,
+        (QStringList{shown + u"nie udało się zapisać miniatur: 1"_s,
+                     shown + name + u": nie udało się zapisać miniatury: Nazwa jest zbyt długa"_s,
+                     shown + name +
+                         u": nie udało się zapisać kopii ekranowej: Nazwa jest zbyt długa"_s}));
+    QCOMPARE(QImage(pictures.FilePath(u"miniatury/a.jpg.webp"_s)).size(), QSize(120, 90));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -30,6 +30,7 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/stat.h>
 #endif
 #if PIXTOMA_PROBE_CLIPS
 extern "C" {
@@ -146,6 +147,26 @@ QStringList Entries(const QString& folder) {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
+
+#ifdef Q_OS_UNIX
+// The permission bits of a file, as the system keeps them.
+mode_t ModeOf(const QString& path) {
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                   : mode_t(-1);
+}
+
+// The permissions a new file gets here: 0666 less the umask.
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void SetMode(const QString& path, mode_t mode) {
+    QVERIFY2(::chmod(QFile::encodeName(path).constData(), mode) == 0, qPrintable(path));
+}
+#endif
 
 QStringList PartFiles(const QString& folder) {
     return QDir(folder).entryList({u"*.pixtoma-part"_s}, QDir::Files | QDir::Hidden);
@@ -473,6 +494,254 @@ private Q_SLOTS:
         QCOMPARE(BoxSizeOfHeader(LineList::FromStrings(lines)), size);
     }
 
+    // A header edited by hand may give the boxes any size: sizes past what "Zapisz" writes
+    // are taken as 1920 pixels, so that nothing overflows and the thumbnails keep their
+    // sizes (3840 pixels at most on the long edge, never enlarged).
+    void handEditedBoxSizesAreBounded_data() {
+        QTest::addColumn<QByteArray>("boxLines");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QSize>("thumbnail");
+        QTest::newRow("2^30 wide") << QByteArray("width: 1073741824px;\r\nheight: 300px;\r\n")
+                                   << QSize(4000, 100) << QSize(3840, 96);
+        QTest::newRow("the largest int both ways")
+            << QByteArray("width: 2147483647px;\r\nheight: 2147483647px;\r\n") << QSize(200, 100)
+            << QSize(200, 100);
+        QTest::newRow("one above what Zapisz writes")
+            << QByteArray("width: 50px;\r\nheight: 1921px;\r\n") << QSize(4000, 100)
+            << QSize(3840, 96);
+    }
+    void handEditedBoxSizesAreBounded() {
+        QFETCH(QByteArray, boxLines);
+        QFETCH(QSize, picture);
+        QFETCH(QSize, thumbnail);
+        Gallery g;
+        g.program.Write(u"pixtoma3p.dat"_s, "\xEF\xBB\xBF<style>\r\ndisplay: inline-block;\r\n" +
+                                                boxLines + "</style>\r\n");
+        g.pictures.Write(u"a.png"_s, Encoded(Photo(picture.width(), picture.height()), "png"));
+        TForm1& w = g.Open();
+        w.Button1->click();
+        QTRY_COMPARE_WITH_TIMEOUT(w.Thumbnails->ProgressLine()->Caption(), u"Miniatury: 1 / 1"_s,
+                                  kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
+        QCOMPARE(QImage(g.Thumbnail(u"a.png"_s)).size(), thumbnail);
+        QCOMPARE(QImage(g.Copy(u"a.png"_s)).size(),
+                 picture.scaled(2048, 2048, Qt::KeepAspectRatio).boundedTo(picture));
+        const QByteArray list = g.pictures.Read(u"miniatury/.pixtoma-miniatury"_s);
+        QVERIFY2(list.contains("\n3840 a.png.webp\n"), list.constData());
+    }
+
+    // A list that a build writing plain lines only left behind is read as before: its files
+    // whose picture is gone go, the others are kept.
+    void aListOfAnOlderBuildIsStillRead() {
+        Gallery g;
+        g.pictures.Write(u"a.jpg"_s, Encoded(Photo(120, 90), "jpeg"));
+        QVERIFY(QDir(g.pictures.Path()).mkpath(u"miniatury/ekran"_s));
+        for (const QString& folder : {g.Thumbnails(), g.Copies()}) {
+            QFile made(QDir(folder).filePath(u"gone.jpg.webp"_s));
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            made.write("made by an older build");
+        }
+        g.pictures.Write(u"miniatury/.pixtoma-miniatury"_s,
+                         "+\n600 gone.jpg.webp\n600 a.jpg.webp\n-\n");
+        g.pictures.Write(u"miniatury/ekran/.pixtoma-ekran"_s,
+                         "+\n2048 gone.jpg.webp\n2048 a.jpg.webp\n-\n");
+        const ThumbnailCounts counts = MakeThumbnails({g.pictures.Path(), {u"a.jpg"_s}, 600});
+        QCOMPARE(counts.removed, 2);
+        QCOMPARE(counts.written, 1);
+        QCOMPARE(Entries(g.Thumbnails()), (QStringList{u".pixtoma-miniatury"_s, u"a.jpg.webp"_s}));
+        QCOMPARE(Entries(g.Copies()), (QStringList{u".pixtoma-ekran"_s, u"a.jpg.webp"_s}));
+    }
+
+    // Whatever a picture's name holds, it names no other file on the lists: a received
+    // picture named with newlines cannot have Pixtoma remove a user's own files, and its own
+    // thumbnail and copy are removed once it is gone.
+    void aPictureNameNamesNoOtherFile() {
+        if (QDir::separator() == u'\\')
+            QSKIP("file names cannot hold a newline here");
+        Gallery g;
+        const QString hostile = u"z\n600 keep.jpg.webp\nq.jpg"_s;
+        g.pictures.Write(hostile, Encoded(Photo(120, 90), "jpeg"));
+        QVERIFY(QDir(g.pictures.Path()).mkpath(u"miniatury/ekran"_s));
+        g.pictures.Write(u"miniatury/keep.jpg.webp"_s, "a user's own file");
+        g.pictures.Write(u"miniatury/ekran/keep.jpg.webp"_s, "a user's own copy");
+        for (int run = 0; run < 2; ++run)
+            QCOMPARE(MakeThumbnails({g.pictures.Path(), {hostile}, 600}).failed, 0);
+        QCOMPARE(g.pictures.Read(u"miniatury/keep.jpg.webp"_s), QByteArray("a user's own file"));
+        QCOMPARE(g.pictures.Read(u"miniatury/ekran/keep.jpg.webp"_s),
+                 QByteArray("a user's own copy"));
+        QCOMPARE(QImage(g.Thumbnail(hostile)).size(), QSize(120, 90));
+
+        QVERIFY(QFile::remove(g.pictures.FilePath(hostile)));
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {}, 600}).removed, 2);
+        QCOMPARE(Entries(g.Thumbnails()),
+                 (QStringList{u".pixtoma-miniatury"_s, u"keep.jpg.webp"_s}));
+        QCOMPARE(Entries(g.Copies()), (QStringList{u".pixtoma-ekran"_s, u"keep.jpg.webp"_s}));
+    }
+
+    // A thumbnail or copy is never readable by more people than its picture: not where the
+    // picture keeps its group or others out, nor where it is a link into a folder that does.
+    void madeFilesAreNoMoreOpenThanTheirPicture_data() {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<int>("folderMode"); // of the folder the picture lies in
+        QTest::addColumn<int>("pictureMode");
+        QTest::addColumn<int>("allowed"); // of the permissions a new file gets
+        QTest::newRow("a link to a 0600 photo in a 0700 folder") << true << 0700 << 0600 << 0700;
+        QTest::newRow("a link to a 0644 photo in a 0700 folder") << true << 0700 << 0644 << 0700;
+        QTest::newRow("a link to a 0644 photo in a 0711 folder") << true << 0711 << 0644 << 0777;
+        QTest::newRow("a link to a 0640 photo in a 0710 folder of its group")
+            << true << 0710 << 0640 << 0770;
+        QTest::newRow("a 0600 photo") << false << 0700 << 0600 << 0700;
+        QTest::newRow("a 0640 photo") << false << 0700 << 0640 << 0770;
+        // The gallery folder shuts out of the made files whom it shuts out of the picture.
+        QTest::newRow("a 0644 photo in a 0700 gallery folder") << false << 0700 << 0644 << 0777;
+    }
+    void madeFilesAreNoMoreOpenThanTheirPicture() {
+#ifndef Q_OS_UNIX
+        QSKIP("the permissions of files are not those of this system");
+#else
+        QFETCH(bool, link);
+        QFETCH(int, folderMode);
+        QFETCH(int, pictureMode);
+        QFETCH(int, allowed);
+        Gallery g;
+        TempFolder elsewhere;
+        const TempFolder& home = link ? elsewhere : g.pictures;
+        const QString photo = home.Write(u"photo.jpg"_s, Encoded(Photo(300, 200), "jpeg"));
+        SetMode(photo, mode_t(pictureMode));
+        SetMode(home.Path(), mode_t(folderMode));
+        const QString picture = link ? u"a.jpg"_s : u"photo.jpg"_s;
+        if (link)
+            QVERIFY(QFile::link(photo, g.pictures.FilePath(picture)));
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {picture}, 600}).written, 1);
+        const mode_t expected = NewFileMode() & mode_t(allowed);
+        QCOMPARE(ModeOf(g.Thumbnail(picture)), expected);
+        QCOMPARE(ModeOf(g.Copy(picture)), expected);
+        SetMode(home.Path(), 0700);
+#endif
+    }
+
+    // Made when its picture was open to all, a thumbnail or copy is closed as far as its
+    // picture is once that is closed: kept as it is when up to date, made again otherwise.
+    void aMadeFileIsClosedWithItsPicture() {
+#ifndef Q_OS_UNIX
+        QSKIP("the permissions of files are not those of this system");
+#else
+        Gallery g;
+        const QString kept = g.pictures.Write(u"kept.jpg"_s, Encoded(Photo(300, 200), "jpeg"));
+        const QString changed =
+            g.pictures.Write(u"changed.jpg"_s, Encoded(Photo(300, 200), "jpeg"));
+        const ThumbnailRequest request{g.pictures.Path(), {u"kept.jpg"_s, u"changed.jpg"_s}, 600};
+        for (const QString& path : {kept, changed})
+            SetMode(path, 0644);
+        QCOMPARE(MakeThumbnails(request).written, 2);
+        const mode_t open = 0644;
+        for (const QString& name : request.pictures) {
+            SetMode(g.Thumbnail(name), open);
+            SetMode(g.Copy(name), open);
+        }
+        const QDateTime now = QDateTime::currentDateTime();
+        SetModified(kept, now.addSecs(-3600));
+        for (const QString& name : request.pictures) {
+            SetModified(g.Thumbnail(name), now.addSecs(-60));
+            SetModified(g.Copy(name), now.addSecs(-60));
+        }
+        SetModified(changed, now);
+        SetMode(kept, 0600);
+        SetMode(changed, 0640);
+
+        const ThumbnailCounts counts = MakeThumbnails(request);
+        QCOMPARE(counts.upToDate, 1);
+        QCOMPARE(counts.written, 1);
+        for (const QString& path : {g.Thumbnail(u"kept.jpg"_s), g.Copy(u"kept.jpg"_s)})
+            QCOMPARE(ModeOf(path), mode_t(0600));
+        for (const QString& path : {g.Thumbnail(u"changed.jpg"_s), g.Copy(u"changed.jpg"_s)})
+            QCOMPARE(ModeOf(path), mode_t(0640));
+        // A user's own file beside them is not Pixtoma's to change.
+        g.pictures.Write(u"miniatury/mine.jpg.webp"_s, "a user's own file");
+        SetMode(g.pictures.FilePath(u"miniatury/mine.jpg.webp"_s), 0644);
+        g.pictures.Write(u"mine.jpg"_s, Encoded(Photo(30, 20), "jpeg"));
+        SetModified(g.pictures.FilePath(u"mine.jpg"_s), now.addSecs(-3600));
+        SetMode(g.pictures.FilePath(u"mine.jpg"_s), 0600);
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {u"mine.jpg"_s}, 600}).written, 1);
+        QCOMPARE(g.pictures.Read(u"miniatury/mine.jpg.webp"_s), QByteArray("a user's own file"));
+        QCOMPARE(ModeOf(g.pictures.FilePath(u"miniatury/mine.jpg.webp"_s)), mode_t(0644));
+        QCOMPARE(ModeOf(g.Copy(u"mine.jpg"_s)), mode_t(0600));
+#endif
+    }
+
+    // A run with files it could not write says, once it is over, how many pictures they were
+    // and the first of them with why; the line's tooltip names the first few. The next run
+    // without failures says no more than how far it got.
+    void failuresSayWhichAndWhy() {
+#ifndef Q_OS_UNIX
+        QSKIP("needs the name length limit of this system");
+#else
+        Gallery g;
+        // 251 bytes: the picture's name fits, its thumbnail's does not.
+        const QString longName = QString(247, u'd') + u".jpg"_s;
+        g.pictures.Write(longName, Encoded(Photo(120, 90), "jpeg"));
+        g.pictures.Write(u"fine.jpg"_s, Encoded(Photo(120, 90), "jpeg"));
+        TForm1& w = g.Open();
+        w.Button1->click();
+        TLabel* line = w.Thumbnails->ProgressLine();
+        QTRY_VERIFY_WITH_TIMEOUT(line->Caption().startsWith(u"Miniatury: 2 / 2"_s), kPatience);
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
+        const QString caption = line->Caption();
+        QVERIFY2(caption.startsWith(u"Miniatury: 2 / 2, nie zapisano: 1 (ddd"_s),
+                 qPrintable(caption));
+        QVERIFY2(caption.endsWith(u"ddd.jpg: Nazwa jest zbyt długa)"_s), qPrintable(caption));
+        QVERIFY(line->geometry().right() < w.Image1->x());
+        QCOMPARE(line->toolTip(),
+                 longName + u": nie udało się zapisać miniatury: Nazwa jest zbyt długa\n"_s +
+                     longName +
+                     u": nie udało się zapisać kopii ekranowej: Nazwa jest zbyt długa"_s);
+        QCOMPARE(QImage(g.Thumbnail(u"fine.jpg"_s)).size(), QSize(120, 90));
+
+        QVERIFY(QFile::remove(g.pictures.FilePath(longName)));
+        w.FileListBox1->SetDirectory(g.pictures.Path());
+        w.Button1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
+        QTRY_COMPARE_WITH_TIMEOUT(line->Caption(), u"Miniatury: 1 / 1"_s, kPatience);
+        QCOMPARE(line->toolTip(), QString());
+#endif
+    }
+
+    // A folder that is refused is said on the line once the run is over, with why, instead
+    // of a count that would look like success.
+    void aRefusedFolderIsSaidOnTheLine_data() {
+        QTest::addColumn<QString>("inTheWay");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("miniatury is a file")
+            << u"miniatury"_s
+            << u"Miniatury nie zostały zapisane: \"miniatury\" jest dowiązaniem albo nie jest "
+               u"folderem"_s;
+        QTest::newRow("its list is a folder")
+            << u"miniatury/.pixtoma-miniatury/x"_s
+            << u"Miniatury nie zostały zapisane: nie można odczytać listy "
+               u"\"miniatury/.pixtoma-miniatury\""_s;
+        QTest::newRow("ekran is a file")
+            << u"miniatury/ekran"_s
+            << u"Miniatury: 1 / 1 – kopie ekranowe nie zostały zapisane: \"miniatury/ekran\" jest "
+               u"dowiązaniem albo nie jest folderem"_s;
+    }
+    void aRefusedFolderIsSaidOnTheLine() {
+        QFETCH(QString, inTheWay);
+        QFETCH(QString, said);
+        Gallery g;
+        g.pictures.Write(u"a.png"_s, Encoded(Photo(60, 40), "png"));
+        QVERIFY(QDir(g.pictures.Path()).mkpath(QFileInfo(inTheWay).path()));
+        g.pictures.Write(inTheWay, "in the way");
+        TForm1& w = g.Open();
+        w.Button1->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w.Thumbnails->IsRunning(), kPatience);
+        TLabel* line = w.Thumbnails->ProgressLine();
+        QTRY_COMPARE_WITH_TIMEOUT(line->toolTip(), said.section(u" – "_s, -1), kPatience);
+        QCOMPARE(line->Caption(),
+                 line->fontMetrics().elidedText(said, Qt::ElideRight, w.Image1->x() - 16));
+        QVERIFY(line->geometry().right() < w.Image1->x());
+        QCOMPARE(g.pictures.Read(inTheWay), QByteArray("in the way"));
+    }
+
     // Closing the window (when the answer lets it close) and entering another folder stop the
     // work: nothing is begun after, at most the pictures in hand are finished.
     void stopsOnCloseAndOnAnotherFolder_data() {
@@ -792,6 +1061,10 @@ private Q_SLOTS:
         }
         QCOMPARE(counts.failed, 1);
         QCOMPARE(counts.written, 0);
+        QCOMPARE(counts.failures.size(), 1);
+        QCOMPARE(counts.failures[0].picture, u"a.jpg"_s);
+        QVERIFY(counts.failures[0].copy);
+        QCOMPARE(counts.failures[0].reason, u"Plik jest zbyt duży"_s);
         QVERIFY(!QFileInfo::exists(g.Copy(u"a.jpg"_s)));
         QVERIFY(PartFiles(g.Copies()).isEmpty());
         QCOMPARE(QImage(g.Thumbnail(u"a.jpg"_s)).size(), QSize(400, 300));
