@@ -102,7 +102,7 @@ bool SendHandOver(const QString& address, const QString& path) {
             while (socket.bytesAvailable() == 0 &&
                    socket.waitForReadyRead(int(deadline.remainingTime()))) {
             }
-            if (socket.read(1) == QByteArray(1, kHandOverTaken))
+            if (socket.bytesAvailable() > 0 && socket.read(1) == QByteArray(1, kHandOverTaken))
                 return true;
         }
         QThread::msleep(100);

@@ -284,6 +284,11 @@ private Q_SLOTS:
     }
 
     void listensAgainAfterRunningOutOfFileHandles() {
+#if defined(__SANITIZE_ADDRESS__)
+        // Their runtime tests whether memory can be read through a pipe, which it cannot make
+        // in a process without a free file handle, and so reports a fault that is none.
+        QSKIP("the sanitizers report false errors in a window that has no file handle left");
+#endif
         QProcess* window = StartWindow();
         QVERIFY(window);
         // The window is left a few file handles more than it uses now, then given more
