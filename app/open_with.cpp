@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QTextStream>
 #include <QTimer>
 #include <QUrl>
 
@@ -71,7 +72,14 @@ void HandOverToRunningWindow(SystemServices& services, const StartPath& start) {
         return;
     const QString path =
         start.file.isEmpty() ? start.folder : QDir(start.folder).filePath(start.file);
-    services.HandOver(QString::fromUtf16(kSingleInstanceName), path);
+    // The process still ends with 0, as every start of the window does; but a path that went
+    // nowhere is said, where a start from a terminal can see it.
+    if (!services.HandOver(QString::fromUtf16(kSingleInstanceName), path)) {
+        QTextStream err(stderr);
+        err << QStringLiteral(
+                   "pixtoma: działające okno programu nie potwierdziło przyjęcia ścieżki \"%1\"\n")
+                   .arg(QDir::toNativeSeparators(path));
+    }
 }
 
 void TForm1::ListenForHandOvers() {

@@ -1,6 +1,7 @@
 #include "platform/system_services_qt.h"
 
 #include "files/safe_save.h"
+#include "platform/hand_over_channel.h"
 #include "platform/message_box.h"
 
 #include <QApplication>
@@ -8,12 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QThread>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -92,61 +90,11 @@ void QtSystemServices::ListenForHandOvers(const QString& name,
     const QString address = HandOverAddress(name);
     if (!m_instanceClaimed || address.isEmpty())
         return;
-    m_handOvers = std::make_unique<QLocalServer>();
-    m_handOvers->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_handOvers->listen(address)) {
-        // A socket a killed instance left behind. Ours to remove: we hold the marker, so no
-        // live instance listens there.
-        QLocalServer::removeServer(address);
-        if (!m_handOvers->listen(address)) {
-            m_handOvers.reset();
-            return;
-        }
-    }
-    QLocalServer* server = m_handOvers.get();
-    QObject::connect(server, &QLocalServer::newConnection, server, [server, received] {
-        while (QLocalSocket* socket = server->nextPendingConnection()) {
-            // One text a connection, whole when the other side has closed it.
-            auto text = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QLocalSocket::readyRead, socket, [socket, text] {
-                text->append(socket->readAll());
-                if (text->size() > kMaxHandOver) {
-                    text->clear();
-                    socket->abort();
-                }
-            });
-            QObject::connect(socket, &QLocalSocket::disconnected, socket, [socket, text, received] {
-                text->append(socket->readAll());
-                socket->deleteLater();
-                if (!text->isEmpty() && text->size() <= kMaxHandOver)
-                    received(QFile::decodeName(*text));
-            });
-        }
-    });
+    m_handOvers = std::make_unique<HandOverListener>(address, std::move(received));
 }
 
 bool QtSystemServices::HandOver(const QString& name, const QString& text) {
-    const QString address = HandOverAddress(name);
-    if (address.isEmpty())
-        return false;
-    QLocalSocket socket;
-    // The running instance takes its lock a moment before it listens: a start in between
-    // waits for it, a little.
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        socket.connectToServer(address);
-        if (socket.waitForConnected(1000))
-            break;
-        QThread::msleep(100);
-    }
-    if (socket.state() != QLocalSocket::ConnectedState)
-        return false;
-    socket.write(QFile::encodeName(text));
-    if (!socket.waitForBytesWritten(5000))
-        return false;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(5000);
-    return true;
+    return SendHandOver(HandOverAddress(name), text);
 }
 
 QString QtFilterFrom(const QString& pipeFilter) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class QLocalServer;
+class HandOverListener;
 class QLockFile;
 
 // The system services as Qt provides them on every desktop.
@@ -29,17 +29,13 @@ public:
                             std::function<void(const QString&)> received) override;
     bool HandOver(const QString& name, const QString& text) override;
 
-    // The most a hand-over may carry: a path, never more than a few kilobytes. A longer one is
-    // dropped whole.
-    static constexpr qsizetype kMaxHandOver = 64 * 1024;
-
 protected:
     // Set once this process holds the single-instance marker; only then does it listen.
     bool m_instanceClaimed = false;
 
 private:
     std::unique_ptr<QLockFile> m_instanceLock;
-    std::unique_ptr<QLocalServer> m_handOvers;
+    std::unique_ptr<HandOverListener> m_handOvers;
 };
 
 // The services of the platform the program runs on.

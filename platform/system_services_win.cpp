@@ -2,6 +2,7 @@
 // shell's "open" and the named mutex that marks the running instance. The file copy is the
 // portable one, which replaces the target only once the copy is whole.
 
+#include "platform/hand_over_channel.h"
 #include "platform/system_services_qt.h"
 
 #include <QDir>
@@ -41,4 +42,9 @@ std::unique_ptr<SystemServices> MakeSystemServices() {
 // apart, and the server's access option keeps others out.
 QString HandOverAddress(const QString& name) {
     return name + u'-' + qEnvironmentVariable("USERNAME");
+}
+
+// A named pipe lasts as long as its server listens: there is no file to lose.
+QByteArray HandOverEndpoint(const QString& fullServerName) {
+    return fullServerName.toUtf8();
 }
