@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/library_messages.h"
 #include "app/page_job.h"
 #include "files/error.h"
 #include "templates/image_box_lines.h"
@@ -230,6 +231,7 @@ bool IsCommandLineRun(int argc, char** argv) {
 }
 
 int RunCommandLine(int argc, char** argv) {
+    KeepLibraryMessagesOffStderr();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pixtoma"));
     QTextStream out(stdout);

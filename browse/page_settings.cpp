@@ -2,6 +2,7 @@
 
 #include "files/file_errors.h"
 #include "files/regular_file.h"
+#include "gallery/title_icon_text.h"
 #include "names/extensions.h"
 #include "templates/markers.h"
 
@@ -55,9 +56,9 @@ PageSettings FindPageSettings(QByteArrayView bytes, bool whole) {
     // "<title>" and "</title>"; the icon's 31-character marker and its opening quote, then
     // the closing quote and bracket.
     if (const auto line = LastLineWith(bytes, first, whole, Marker::Title))
-        settings.title = CutValue(*line, 7, 8);
+        settings.title = TitleFromLineText(CutValue(*line, 7, 8));
     if (const auto line = LastLineWith(bytes, first, whole, Marker::IconLink))
-        settings.icon = CutValue(*line, 32, 2);
+        settings.icon = IconFromLineText(CutValue(*line, 32, 2));
     return settings;
 }
 
