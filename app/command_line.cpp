@@ -231,11 +231,11 @@ bool IsCommandLineRun(int argc, char** argv) {
 }
 
 int RunCommandLine(int argc, char** argv) {
-    KeepLibraryMessagesOffStderr();
+    FILE* const ownErrors = KeepLibraryMessagesOffStderr();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pixtoma"));
     QTextStream out(stdout);
-    QTextStream err(stderr);
+    QTextStream err(ownErrors);
     const auto fail = [&err](const QString& line) {
         err << "pixtoma: " << line << '\n';
         err.flush();

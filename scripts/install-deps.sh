@@ -11,8 +11,6 @@ packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-
 packages+=(qt6-image-formats-plugins qt6-translations-l10n)
 # The file order's Polish collation (ICU); building and checking the Debian package.
 packages+=(libicu-dev dpkg-dev file)
-# libtiff's own warnings are kept off the command line's stderr through libtiff itself.
-packages+=(libtiff-dev)
 if [ "$mode" = test ]; then
     # The package test checks the Debian package with lintian and drives the unpacked
     # program's window on a virtual display.

@@ -1,4 +1,0 @@
-#include "app/library_messages.h"
-
-// Built without libtiff: the TIFF reader, if there is one, keeps its own messages.
-void KeepTiffMessagesOffStderr() {}
