@@ -1,6 +1,7 @@
 #include "gallery/title_icon_text.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <iterator>
@@ -194,5 +195,8 @@ QString IconFromLineText(QStringView text) {
             decoded += bytes[at];
         }
     }
-    return QString::fromUtf8(decoded);
+    // A U+FEFF the name begins with is a character of it, not a byte-order mark to drop.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                  QStringConverter::Flag::ConvertInitialBom);
+    return utf8.decode(decoded);
 }

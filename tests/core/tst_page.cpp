@@ -482,6 +482,7 @@ private Q_SLOTS:
         icon("icon: blanks and letters inside", u"../ikony/moja Łódź.ico"_s,
              u"../ikony/moja Łódź.ico"_s);
         icon("icon: the default page's empty address", u"data:,"_s, u"data:,"_s);
+        icon("icon: a name that begins with U+FEFF", u"\uFEFF%.ico"_s, u"\uFEFF%25.ico"_s);
         icon("icon: a name with a hash", u"moja ikona#1.ico"_s, u"moja ikona%231.ico"_s);
         icon("icon: quote and brackets stay in the attribute",
              u"x\"><img src=y onerror=alert(1)>"_s, u"x%22%3E%3Cimg src=y onerror=alert(1)%3E"_s);
