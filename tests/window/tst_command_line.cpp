@@ -541,6 +541,8 @@ void TestCommandLine::librariesSayNothingOfBrokenPictures() {
     pictures.Write(u"pusty.jpg"_s, "");
     pictures.Write(u"cały.jpg"_s, jpeg);
     const Run run = Page({u"--page"_s, u"--thumbnails"_s, u"--size=300x300"_s, pictures.Path()});
+    // Whether pictures that cannot be decoded fail the run is not this test's matter; that the
+    // run ends by itself, and says only its own lines, is.
     QVERIFY(run.exitCode == 0 || run.exitCode == 1);
     for (const QString& line : run.errorLines)
         QVERIFY2(line.startsWith(u"pixtoma: "_s), qPrintable(line));
