@@ -1,10 +1,9 @@
 #include "files/error.h"
-#include "support/file_size_limit.h"
 #include "platform/button.h"
+#include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
 #include "platform/label.h"
-#include "platform/directory_list_box.h"
 #include "platform/toggle_switch.h"
 #include "support/file_size_limit.h"
 #include "support/special_files.h"
@@ -329,12 +328,14 @@ private Q_SLOTS:
         safe.replace("<title>Galeria</title>",
                      "<title>&lt;/title><img src=y onerror=alert(1)><title></title>");
         safe.replace("href=\"data:,\"", "href=\"x%22%3E%3Cimg src=y onerror=alert(2)%3E\"");
-        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(safe, Img(0, "a.jpg", "a"), 1, kFooter));
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s),
+                 Page(safe, Img(0, "a.jpg", "a"), 1, kFooter));
         Press(w.Button7);
         QCOMPARE(w.Edit4->Text(), title);
         QCOMPARE(w.Edit5->Text(), icon);
         Press(w.Button1);
-        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(safe, Img(0, "a.jpg", "a"), 1, kFooter));
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s),
+                 Page(safe, Img(0, "a.jpg", "a"), 1, kFooter));
     }
 
     // A template saved as UTF-16 or UTF-32 (an editor's "Unicode"), or holding NUL bytes, is no
@@ -389,10 +390,9 @@ private Q_SLOTS:
             message = error.Message();
         }
         QCOMPARE(message, u"Nie można odczytać pliku \"%1\": To nie jest tekst UTF-8 (%2); zapisz "
-                          "szablon w kodowaniu UTF-8"_s
-                              .arg(path, encoding.startsWith(u"UTF"_s)
-                                             ? u"plik zapisano w "_s + encoding
-                                             : u"plik zawiera "_s + encoding));
+                          "szablon w kodowaniu UTF-8"_s.arg(
+                              path, encoding.startsWith(u"UTF"_s) ? u"plik zapisano w "_s + encoding
+                                                                  : u"plik zawiera "_s + encoding));
         QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), old);
     }
 
