@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include "app/library_messages.h"
 #include "app/page_job.h"
 #include "app/progress_line.h"
 #include "files/error.h"
@@ -249,10 +250,11 @@ bool IsCommandLineRun(int argc, char** argv) {
 }
 
 int RunCommandLine(int argc, char** argv) {
+    FILE* const ownErrors = KeepLibraryMessagesOffStderr();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pixtoma"));
     QTextStream out(stdout);
-    QTextStream err(stderr);
+    QTextStream err(ownErrors);
     const auto fail = [&err](const QString& line) {
         err << "pixtoma: " << line << '\n';
         err.flush();
@@ -298,8 +300,8 @@ int RunCommandLine(int argc, char** argv) {
 
     // How far the thumbnails are, on one line redrawn in place, only where someone watches.
     std::optional<ProgressLine> progressLine;
-    if (parsed.options.thumbnails && StandardErrorIsTerminal())
-        progressLine.emplace(stderr);
+    if (parsed.options.thumbnails && IsTerminal(ownErrors))
+        progressLine.emplace(ownErrors);
     ThumbnailJob::Progress progress;
     ThumbnailJob::Begun begun;
     if (progressLine) {

@@ -2,6 +2,7 @@
 
 #include "browse/folder_listing.h"
 #include "browse/page_settings.h"
+#include "files/file_errors.h"
 #include "files/paths.h"
 #include "gallery/page_writer.h"
 #include "names/extensions.h"
@@ -29,6 +30,13 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
     }
     const FolderEntries entries = ListFolder(folder);
     result.leftOut = entries.filesLeftOut;
+    // A page of the part that could be read would leave pictures out without a word.
+    if (entries.readError != 0) {
+        result.reason = QStringLiteral("nie można odczytać folderu: %1 – strona nie została "
+                                       "zapisana")
+                            .arg(SystemErrorText(entries.readError));
+        return result;
+    }
     const NameList& files = entries.files;
     if (files.isEmpty()) {
         result.reason = QStringLiteral("w folderze nie ma żadnego pliku – strona nie została "

@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-// True when the standard error stream goes to a terminal, where a line redrawn in place shows
-// how far a long run is; a pipe or a file gets none of it.
-bool StandardErrorIsTerminal();
+// True when the stream (the program's own error stream) goes to a terminal, where a line
+// redrawn in place shows how far a long run is; a pipe or a file gets none of it.
+bool IsTerminal(std::FILE* stream);
 
 // The one line `--page --thumbnails` keeps redrawing on a terminal, as package tools do:
 // "Miniatury 7 / 80  IMG_0042.jpg  zostało ok. 1 min 20 s". Each redraw goes back to the

@@ -2,6 +2,6 @@
 
 #include <unistd.h>
 
-bool StandardErrorIsTerminal() {
-    return isatty(STDERR_FILENO) == 1;
+bool IsTerminal(std::FILE* stream) {
+    return isatty(fileno(stream)) == 1;
 }

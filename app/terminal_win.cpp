@@ -2,6 +2,6 @@
 
 #include <io.h>
 
-bool StandardErrorIsTerminal() {
-    return _isatty(_fileno(stderr)) != 0;
+bool IsTerminal(std::FILE* stream) {
+    return _isatty(_fileno(stream)) != 0;
 }

@@ -11,12 +11,16 @@
 // hidden. On Unix that includes broken links, pipes and sockets, which a user still sees in the
 // folder; on Windows the system files stay out, as the desktop hides them. Folders are the
 // entries that are folders (links to folders count), hidden ones left out. Names only, without
-// the folder. A folder that cannot be read gives none. Names that cannot be written as text
-// (see DecodeFileName) are left out: a file is counted, a folder could not be entered anyway.
+// the folder. A folder that cannot be read gives none, and says why in `readError`. Names that
+// cannot be written as text (see DecodeFileName) are left out: a file is counted, a folder
+// could not be entered anyway.
 struct FolderEntries {
     NameList files;
     QStringList subfolders;
     qsizetype filesLeftOut = 0;
+    // The system's error number (errno) when the folder, or the rest of it, could not be read;
+    // 0 when it was read whole.
+    int readError = 0;
 };
 
 // One reading of `folder` for both kinds, in the order the system gives them (not sorted).

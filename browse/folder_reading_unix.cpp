@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,11 +17,20 @@
 // pictures that alone took longer than sorting them.
 bool ReadEntries(const QString& folder, qsizetype limit, FolderEntries& entries) {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
+    if (!dir) {
+        entries.readError = errno;
         return true;
+    }
     const int dirFd = ::dirfd(dir);
     qsizetype count = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        // readdir tells the end from a failure only by errno.
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            entries.readError = errno;
+            break;
+        }
         // Hidden entries, "." and ".." included.
         if (entry->d_name[0] == '.')
             continue;

@@ -3,6 +3,7 @@
 #include "files/file_errors.h"
 #include "files/regular_file.h"
 #include "gallery/page_assembly.h"
+#include "gallery/title_icon_text.h"
 #include "names/extensions.h"
 #include "templates/markers.h"
 
@@ -56,9 +57,9 @@ PageSettings FindPageSettings(QByteArrayView bytes, bool whole) {
     // "<title>" and "</title>"; the icon's 31-character marker and its opening quote, then
     // the closing quote and bracket.
     if (const auto line = LastLineWith(bytes, first, whole, Marker::Title))
-        settings.title = CutValue(*line, 7, 8);
+        settings.title = TitleFromLineText(CutValue(*line, 7, 8));
     if (const auto line = LastLineWith(bytes, first, whole, Marker::IconLink))
-        settings.icon = CutValue(*line, 32, 2);
+        settings.icon = IconFromLineText(CutValue(*line, 32, 2));
     // The line the page writes itself after the header's lines, so it stands in the head read.
     const QByteArray allKinds = QString::fromUtf16(kAllKindsLine).toUtf8();
     if (const auto line = LastLineWith(bytes, first, whole, allKinds))

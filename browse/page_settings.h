@@ -7,7 +7,8 @@
 
 // The title and the icon reference of a page this program wrote, cut back out of its last
 // "<title>" line and its last shortcut-icon link line by the lengths of what surrounds them
-// when they are written. A kind of line the page does not have stays unset.
+// when they are written, and read back from the form they are written in (TitleFromLineText,
+// IconFromLineText). A kind of line the page does not have stays unset.
 struct PageSettings {
     std::optional<QString> title;
     std::optional<QString> icon;

@@ -1,5 +1,6 @@
 #include "gallery/page_patch.h"
 
+#include "gallery/title_icon_text.h"
 #include "templates/line_list.h"
 #include "templates/markers.h"
 
@@ -37,13 +38,14 @@ PatchRules ZoomOffRules() {
 
 PatchRules TitleLineRules(std::function<QString()> title) {
     return {{Marker::Title.toByteArray(), [title = std::move(title)] {
-                 return QStringLiteral("<title>") + title() + QStringLiteral("</title>");
+                 return QStringLiteral("<title>") + TitleLineText(title()) +
+                        QStringLiteral("</title>");
              }}};
 }
 
 PatchRules IconLineRules(std::function<QString()> icon) {
     return {{Marker::IconLink.toByteArray(), [icon = std::move(icon)] {
-                 return QStringLiteral("<link rel=\"shortcut icon\" href=\"") + icon() +
-                        QStringLiteral("\">");
+                 return QStringLiteral("<link rel=\"shortcut icon\" href=\"") +
+                        IconLineText(icon()) + QStringLiteral("\">");
              }}};
 }

@@ -27,7 +27,9 @@ void FindPatchedLines(const LineList& lines, const PatchRules& rules,
 // Comments the page's zoom script out: the two zoom marker lines become the opening and the
 // closing of one HTML comment.
 PatchRules ZoomOffRules();
-// The page's title line, made from the title field's text when a line matches.
+// The page's title line, made from the title field's text when a line matches; the text is
+// written so that it stays the element's content (TitleLineText).
 PatchRules TitleLineRules(std::function<QString()> title);
-// The page's shortcut-icon link line, made from the icon field's text when a line matches.
+// The page's shortcut-icon link line, made from the icon field's text when a line matches; the
+// text is written so that it stays the attribute's value and names its file (IconLineText).
 PatchRules IconLineRules(std::function<QString()> icon);

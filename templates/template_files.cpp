@@ -1,9 +1,12 @@
 #include "templates/template_files.h"
 
+#include "files/file_errors.h"
 #include "files/paths.h"
+#include "files/regular_file.h"
 #include "templates/line_list.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -30,7 +33,38 @@ QString FindTemplate(const TemplateFolders& folders, const QString& name) {
     return besideProgram;
 }
 
+// Loads a template, refusing one that is plainly not UTF-8 text: read as UTF-8, a "Unicode"
+// file of an editor (UTF-16 or UTF-32) would put a NUL between the letters of every page.
+void LoadTemplateFile(const QString& path, LineList& lines) {
+    QFile file;
+    OpenRegularFile(file, path);
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        ThrowFileError(QStringLiteral("odczytać"), path, file.errorString());
+    if (const QString encoding = NotUtf8Encoding(bytes); !encoding.isEmpty())
+        ThrowFileError(QStringLiteral("odczytać"), path,
+                       QStringLiteral("To nie jest tekst UTF-8 (%1); zapisz szablon w kodowaniu "
+                                      "UTF-8")
+                           .arg(encoding));
+    lines.SetFileBytes(std::move(bytes));
+}
+
 } // namespace
+
+QString NotUtf8Encoding(QByteArrayView bytes) {
+    // UTF-32 first: its little-endian mark begins with UTF-16's.
+    if (bytes.startsWith(QByteArrayView("\xFF\xFE\0\0", 4)))
+        return QStringLiteral("plik zapisano w UTF-32 LE");
+    if (bytes.startsWith(QByteArrayView("\0\0\xFE\xFF", 4)))
+        return QStringLiteral("plik zapisano w UTF-32 BE");
+    if (bytes.startsWith("\xFF\xFE"))
+        return QStringLiteral("plik zapisano w UTF-16 LE");
+    if (bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("plik zapisano w UTF-16 BE");
+    if (bytes.contains('\0'))
+        return QStringLiteral("plik zawiera bajty zerowe");
+    return QString();
+}
 
 TemplateFolders TemplateFoldersFor(const QString& executablePath) {
     TemplateFolders folders;
@@ -63,7 +97,7 @@ QString TemplateSavePath(const QString& readPath, const QString& userFolder) {
 bool LoadTemplateFiles(const TemplatePaths& paths, LineList& header, LineList& footer) {
     if (!FileExists(paths.header) || !FileExists(paths.footer))
         return false;
-    header.LoadFromFile(paths.header);
-    footer.LoadFromFile(paths.footer);
+    LoadTemplateFile(paths.header, header);
+    LoadTemplateFile(paths.footer, footer);
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 class LineList;
@@ -34,7 +35,12 @@ TemplatePaths TemplatePathsFor(const QString& executablePath);
 // there; otherwise the same name in `userFolder`, which is made when missing.
 QString TemplateSavePath(const QString& readPath, const QString& userFolder);
 
+// Why `bytes` are plainly not UTF-8 text, in Polish: a UTF-16 or UTF-32 byte-order mark, or
+// NUL bytes, which no text of a template holds. Empty when they may be UTF-8.
+QString NotUtf8Encoding(QByteArrayView bytes);
+
 // Loads both templates when both files are present; otherwise leaves both lists empty, also
 // when the header alone is there. The footer is not looked for when the header is missing.
-// True when both were read. Throws PixtomaError when a present file cannot be read.
+// True when both were read. Throws PixtomaError when a present file cannot be read, or is not
+// UTF-8 text (NotUtf8Encoding); the message names the file and the encoding it must have.
 bool LoadTemplateFiles(const TemplatePaths& paths, LineList& header, LineList& footer);

@@ -153,6 +153,22 @@ export function makeGallery(folder, args = []) {
   return count;
 }
 
+// Runs `pixtoma --page` itself on the folder, with the default templates beside a copy of the
+// program (where it looks first), for what only the program does: a page written over the
+// folder's previous one keeps that page's title and icon.
+let programCopy;
+export function runPixtomaPage(folder, args = []) {
+  if (!programCopy || !fs.existsSync(programCopy)) {
+    const beside = newFolder(
+      ['pixtoma3p.dat', 'pixtoma3k.dat'].map((name) => [name, fs.readFileSync(path.join(templatesPath(), name))]),
+    );
+    programCopy = path.join(beside, 'pixtoma');
+    fs.copyFileSync(required('PIXTOMA_EXECUTABLE'), programCopy);
+    fs.chmodSync(programCopy, 0o755);
+  }
+  return execFileSync(programCopy, ['--page', ...args, folder], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
+}
+
 export function pageUrl(folder) {
   return pathToFileURL(path.join(folder, 'pixtoma.html')).href;
 }

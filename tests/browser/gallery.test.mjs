@@ -11,12 +11,15 @@ import { after, before, describe, test } from 'node:test';
 import {
   SOLID,
   isThumbnailMiss,
+  picturesSettled,
   launchBrowser,
   makeGallery,
   newFolder,
   openGallery,
+  pageUrl,
   removeFolders,
   renderPictures,
+  runPixtomaPage,
   templatesPath,
 } from './fixtures.mjs';
 
@@ -1233,6 +1236,83 @@ describe('other kinds and clips', () => {
       assert.equal(fileOf(clip.poster), 'Film z wakacji.MOV.webp');
       assert.ok(clip.controls);
       assert.equal(fileOf(await page.$eval('img[data-original]', (i) => i.src)), 'zdjęcie.heic.webp');
+    });
+  });
+});
+
+// A received folder's page may carry markup in its title line and icon line, and so may what a
+// user types into the two fields: the new page shows it as its title and icon, and runs none of
+// it.
+describe('a received folder', () => {
+  const hostileTitle = '</title><img src=y onerror=alert(1)><title>';
+  const hostileIcon = 'x"><img src=y onerror=alert(2)>';
+
+  // Opens the page with every way a script could show itself watched from before it loads.
+  async function openWatched(folder, use) {
+    const context = await browser.newContext();
+    const ran = [];
+    const problems = [];
+    try {
+      const page = await context.newPage();
+      page.on('dialog', (dialog) => {
+        ran.push(dialog.message());
+        dialog.dismiss();
+      });
+      page.on('pageerror', (error) => problems.push(error.message));
+      await page.addInitScript(() => {
+        window.__ran = [];
+        for (const name of ['alert', 'confirm', 'prompt']) window[name] = (text) => window.__ran.push(String(text));
+      });
+      await page.goto(pageUrl(folder), { waitUntil: 'load' });
+      await picturesSettled(page);
+      ran.push(...(await page.evaluate(() => window.__ran)));
+      await use(page);
+    } finally {
+      await context.close();
+    }
+    assert.deepEqual(ran, [], 'a script of the title or the icon ran');
+    assert.deepEqual(problems, []);
+  }
+
+  const cases = [
+    ['its old page written by hand, carried over by --page', [], true],
+    ['the same given with --title and --icon', ['--title', hostileTitle, '--icon', hostileIcon], false],
+  ];
+  for (const [what, args, oldPage] of cases) {
+    test(`${what}: the title and the icon are text, and no script runs`, async () => {
+      const folder = galleryFolder(['Las.JPG']);
+      if (oldPage) {
+        const header = fs
+          .readFileSync(path.join(templatesPath(), 'pixtoma3p.dat'), 'utf8')
+          .replace(/^<title>.*$/m, '<title></title><img src=y onerror=alert(1)><title></title>')
+          .replace(/^<link rel="shortcut icon" href=.*$/m, '<link rel="shortcut icon" href="x"><img src=y onerror=alert(2)>">');
+        fs.writeFileSync(path.join(folder, 'pixtoma.html'), header);
+      }
+      runPixtomaPage(folder, args);
+      await openWatched(folder, async (page) => {
+        assert.equal(await page.title(), hostileTitle);
+        assert.equal(await page.getByRole('heading', { level: 1 }).innerText(), hostileTitle);
+        assert.equal(await page.locator('img[src="y"]').count(), 0);
+        const icon = await page.evaluate(() => document.querySelector('link[rel="shortcut icon"]').getAttribute('href'));
+        assert.equal(decodeURIComponent(icon), hostileIcon);
+        assert.equal(await page.locator('img.myImg').count(), 1);
+      });
+    });
+  }
+
+  test('an icon named with blanks and a hash is the file the browser asks for', async () => {
+    const folder = galleryFolder(['Las.JPG']);
+    fs.writeFileSync(path.join(folder, 'moja ikona#1.ico'), files.get('szeroki.png'));
+    runPixtomaPage(folder, ['--icon', 'moja ikona#1.ico']);
+    await openWatched(folder, async (page) => {
+      const loaded = await page.evaluate(async () => {
+        const image = new Image();
+        image.src = document.querySelector('link[rel="shortcut icon"]').href;
+        await image.decode();
+        return [image.src, image.naturalWidth];
+      });
+      assert.ok(loaded[0].endsWith('/moja%20ikona%231.ico'), loaded[0]);
+      assert.equal(loaded[1], 40);
     });
   });
 });

@@ -543,6 +543,126 @@ private Q_SLOTS:
         QCOMPARE(settings.icon.value_or(QString()), icon);
     }
 
+    // The title and the icon as the lines hold them: a text that could end the title element
+    // or leave the icon's attribute, or whose address would name another file, is written so
+    // that it cannot; any other is written as typed. Read back it is what was typed, and
+    // written again it is written the same, however often.
+    void titleAndIconLinesHoldWhatWasTyped_data() {
+        QTest::addColumn<bool>("isTitle");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        const auto title = [](const char* row, const QString& typed, const QString& written) {
+            QTest::newRow(row) << true << typed << written;
+        };
+        const auto icon = [](const char* row, const QString& typed, const QString& written) {
+            QTest::newRow(row) << false << typed << written;
+        };
+        title("title: markup that cannot end the element stays", u"Lato & <b> </titl </b>"_s,
+              u"Lato & <b> </titl </b>"_s);
+        title("title: Polish letters", u"Łeba – wakacje"_s, u"Łeba – wakacje"_s);
+        title("title: its end tag", u"</title><img src=y onerror=alert(1)><title>"_s,
+              u"&lt;/title><img src=y onerror=alert(1)><title>"_s);
+        title("title: its end tag in any letter case", u"a</TiTlE b</titleX"_s,
+              u"a&lt;/TiTlE b&lt;/titleX"_s);
+        title("title: typed as if escaped", u"&lt;/title"_s, u"&amp;lt;/title"_s);
+        title("title: typed as if escaped twice", u"&amp;amp;lt;/title"_s,
+              u"&amp;amp;amp;lt;/title"_s);
+        title("title: an ampersand before the end tag", u"&</title"_s, u"&&lt;/title"_s);
+        title("title: other references stay", u"&lt;/b &amp; &lt;title"_s,
+              u"&lt;/b &amp; &lt;title"_s);
+        icon("icon: a plain name", u"ikona.ico"_s, u"ikona.ico"_s);
+        icon("icon: a path with backslashes and a drive", u"C:\\ikony\\strona.ico"_s,
+             u"C:\\ikony\\strona.ico"_s);
+        icon("icon: blanks and letters inside", u"../ikony/moja Łódź.ico"_s,
+             u"../ikony/moja Łódź.ico"_s);
+        icon("icon: the default page's empty address", u"data:,"_s, u"data:,"_s);
+        icon("icon: a name that begins with U+FEFF", u"\uFEFF%.ico"_s, u"\uFEFF%25.ico"_s);
+        icon("icon: a name with a hash", u"moja ikona#1.ico"_s, u"moja ikona%231.ico"_s);
+        icon("icon: quote and brackets stay in the attribute",
+             u"x\"><img src=y onerror=alert(1)>"_s, u"x%22%3E%3Cimg src=y onerror=alert(1)%3E"_s);
+        icon("icon: percent, question mark, ampersand", u"100%?&.ico"_s, u"100%25%3F%26.ico"_s);
+        icon("icon: blanks at the ends", u" a.ico "_s, u"%20a.ico%20"_s);
+        icon("icon: a name that looks percent-encoded", u"a%20b.ico"_s, u"a%2520b.ico"_s);
+        icon("icon: an address keeps its query", u"https://example.com/i.ico?v=1&x=\"<>"_s,
+             u"https://example.com/i.ico?v=1&amp;x=&quot;&lt;&gt;"_s);
+        icon("icon: an address cannot leave the attribute",
+             u"javascript:\"><img src=y onerror=alert(1)>"_s,
+             u"javascript:&quot;&gt;&lt;img src=y onerror=alert(1)&gt;"_s);
+    }
+    void titleAndIconLinesHoldWhatWasTyped() {
+        QFETCH(bool, isTitle);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const QString open = isTitle ? u"<title>"_s : u"<link rel=\"shortcut icon\" href=\""_s;
+        const QString close = isTitle ? u"</title>"_s : u"\">"_s;
+        QString text = typed;
+        const PatchRules rules =
+            isTitle ? TitleLineRules([&] { return text; }) : IconLineRules([&] { return text; });
+        const LineList page = LineList::FromStrings(
+            {u"<html>"_s, u"<title>Stary</title>"_s,
+             u"<link rel=\"shortcut icon\" href=\"stara.ico\">"_s, u"</html>"_s});
+        for (int save = 0; save < 3; ++save) {
+            std::vector<qsizetype> indices;
+            LineList replacements;
+            FindPatchedLines(page, rules, indices, replacements);
+            QCOMPARE(replacements.Count(), 1);
+            const QString line = replacements.At(0);
+            QCOMPARE(line, open + written + close);
+            // Nothing the text brings ends the element or the attribute before its own end.
+            if (isTitle)
+                QVERIFY(!written.contains(u"</title"_s, Qt::CaseInsensitive));
+            else
+                QVERIFY(!written.contains(u'"'));
+            TempFolder folder;
+            const QString path = folder.FilePath(u"pixtoma.html"_s);
+            page.SaveToFile(path, indices, replacements);
+            const PageSettings read = ReadPageSettingsFile(path);
+            QCOMPARE(isTitle ? read.title : read.icon, std::optional<QString>(typed));
+            // Saved again from what was read: the same line.
+            text = *(isTitle ? read.title : read.icon);
+        }
+    }
+
+    // A received folder's page, written by hand or by an earlier build, holds its title and
+    // icon in any form: what is read from it is written into the new page so that it stays
+    // the title and the icon, and names the file the old page named.
+    void oldPagesAreReadSensibly_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("read");
+        QTest::addColumn<QString>("rewritten");
+        QTest::newRow("title that closes its element")
+            << u"<title></title><img src=y onerror=alert(1)><title></title>"_s
+            << u"</title><img src=y onerror=alert(1)><title>"_s
+            << u"<title>&lt;/title><img src=y onerror=alert(1)><title></title>"_s;
+        QTest::newRow("icon that leaves its attribute")
+            << u"<link rel=\"shortcut icon\" href=\"x\"><img src=y onerror=alert(1)>\">"_s
+            << u"x\"><img src=y onerror=alert(1)>"_s
+            << u"<link rel=\"shortcut icon\" href=\"x%22%3E%3Cimg src=y onerror=alert(1)%3E\">"_s;
+        QTest::newRow("icon percent-encoded by hand")
+            << u"<link rel=\"shortcut icon\" href=\"moja%20ikona%C5%82.ico\">"_s
+            << u"moja ikonał.ico"_s << u"<link rel=\"shortcut icon\" href=\"moja ikonał.ico\">"_s;
+        QTest::newRow("icon with a stray percent")
+            << u"<link rel=\"shortcut icon\" href=\"100%.ico%4\">"_s << u"100%.ico%4"_s
+            << u"<link rel=\"shortcut icon\" href=\"100%25.ico%254\">"_s;
+        QTest::newRow("address with an escaped ampersand")
+            << u"<link rel=\"shortcut icon\" href=\"https://a.pl/i?x=1&amp;y=2\">"_s
+            << u"https://a.pl/i?x=1&y=2"_s
+            << u"<link rel=\"shortcut icon\" href=\"https://a.pl/i?x=1&amp;y=2\">"_s;
+    }
+    void oldPagesAreReadSensibly() {
+        QFETCH(QString, line);
+        QFETCH(QString, read);
+        QFETCH(QString, rewritten);
+        const bool isTitle = line.startsWith(u"<title>"_s);
+        const PageSettings settings =
+            FindPageSettings(LineList::FromStrings({line}).ToFileBytes(), true);
+        const std::optional<QString> value = isTitle ? settings.title : settings.icon;
+        QCOMPARE(value, std::optional<QString>(read));
+        const PatchRules rules =
+            isTitle ? TitleLineRules([&] { return read; }) : IconLineRules([&] { return read; });
+        QCOMPARE(rules.front().replacement(), rewritten);
+    }
+
     // The settings found in the bytes are those of the page read line by line, for pages
     // mixing every line end, byte-order marks, markers inside lines and bytes that are not
     // UTF-8.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/page_settings.h"
+#include "gallery/title_icon_text.h"
 #include "templates/line_list.h"
 #include "templates/markers.h"
 
@@ -17,9 +18,9 @@ inline PageSettings ReferencePageSettings(const QByteArray& bytes) {
     PageSettings settings;
     for (qsizetype k = 0; k < page.Count(); ++k) {
         if (page.LineStartsWith(k, Marker::Title))
-            settings.title = cut(page.At(k), 7, 8);
+            settings.title = TitleFromLineText(cut(page.At(k), 7, 8));
         if (page.LineStartsWith(k, Marker::IconLink))
-            settings.icon = cut(page.At(k), 32, 2);
+            settings.icon = IconFromLineText(cut(page.At(k), 32, 2));
     }
     return settings;
 }

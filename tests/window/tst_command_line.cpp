@@ -6,7 +6,10 @@
 #include <QBuffer>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +29,56 @@ QByteArray JpegBytes(QSize size) {
     if (!picture.save(&buffer, "JPEG"))
         qFatal("cannot write a JPEG picture");
     return bytes;
+}
+
+// Noise, so that a picture is large enough for a cut to leave most of it out.
+QImage Noise(QSize size) {
+    QImage picture(size, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = 0xFF000000u | (random.generate() & 0xFFFFFFu);
+    }
+    return picture;
+}
+
+QByteArray Encoded(const QImage& picture, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, format))
+        qFatal("cannot write a %s picture", format);
+    return bytes;
+}
+
+// A whole PNG of 16 x 16 pixels whose colour profile chunk holds no profile, which libpng
+// warns about and passes over.
+QByteArray PngWithBrokenProfile() {
+    const auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            crc ^= quint8(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto bigEndian = [](quint32 value) {
+        const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32(type + data));
+    };
+    QByteArray pixels;
+    for (int y = 0; y < 16; ++y)
+        pixels += '\0' + QByteArray(48, '\x80');
+    // qCompress puts the length before the zlib stream that PNG wants.
+    return "\x89PNG\r\n\x1A\n" +
+           chunk("IHDR", bigEndian(16) + bigEndian(16) + QByteArray("\x08\x02\0\0\0", 5)) +
+           chunk("iCCP", QByteArray("bad\0\0", 5) + qCompress(QByteArray(200, '\0')).mid(4)) +
+           chunk("IDAT", qCompress(pixels).mid(4)) + chunk("IEND", {});
 }
 
 struct Run {
@@ -52,10 +105,16 @@ class TestCommandLine : public QObject {
         return environment;
     }
 
-    Run Page(const QStringList& arguments, const QString& executable = {}) const {
+    // `under`: a command, with its arguments, that runs the program.
+    Run Page(const QStringList& arguments, const QString& executable = {},
+             const QStringList& under = {}) const {
         QProcess process;
         process.setProcessEnvironment(Environment());
-        process.start(executable.isEmpty() ? m_executable : executable, arguments);
+        const QString program = executable.isEmpty() ? m_executable : executable;
+        if (under.isEmpty())
+            process.start(program, arguments);
+        else
+            process.start(under.first(), under.mid(1) + QStringList{program} + arguments);
         Run run;
         if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             return run;
@@ -106,6 +165,11 @@ private Q_SLOTS:
     void progressLineOnlyOnATerminal();
     void aPictureNameNeverRemovesAUsersFile();
     void eachThumbnailFailureIsOneLine();
+    void previousPageAndOptionsBringNoMarkup_data();
+    void previousPageAndOptionsBringNoMarkup();
+    void templateThatIsNotUtf8IsRefused();
+    void unreadableFolderIsNamedSo();
+    void librariesSayNothingOfBrokenPictures();
 };
 
 void TestCommandLine::initTestCase() {
@@ -521,6 +585,124 @@ void TestCommandLine::eachThumbnailFailureIsOneLine() {
                      shown + name +
                          u": nie udało się zapisać kopii ekranowej: Nazwa jest zbyt długa"_s}));
     QCOMPARE(QImage(pictures.FilePath(u"miniatury/a.jpg.webp"_s)).size(), QSize(120, 90));
+}
+
+// A received folder's page whose title and icon lines carry markup, or such a title and icon
+// given on the command line: the new page holds them as its title and icon only.
+void TestCommandLine::previousPageAndOptionsBringNoMarkup_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("titleLine");
+    QTest::addColumn<QByteArray>("iconLine");
+    const QByteArray safeTitle = "<title>&lt;/title><img src=y onerror=alert(1)><title></title>";
+    const QByteArray safeIcon =
+        "<link rel=\"shortcut icon\" href=\"x%22%3E%3Cimg src=y onerror=alert(2)%3E\">";
+    QTest::newRow("kept from the previous page") << QStringList() << safeTitle << safeIcon;
+    QTest::newRow("given as options")
+        << QStringList{u"--title=</TITLE><img src=y onerror=alert(1)><title>"_s, u"--icon"_s,
+                       u"x\"><img src=y onerror=alert(2)>"_s}
+        << QByteArray("<title>&lt;/TITLE><img src=y onerror=alert(1)><title></title>") << safeIcon;
+    QTest::newRow("an icon whose name has a hash")
+        << QStringList{u"--icon=moja ikona#1.ico"_s} << safeTitle
+        << QByteArray("<link rel=\"shortcut icon\" href=\"moja ikona%231.ico\">");
+}
+
+void TestCommandLine::previousPageAndOptionsBringNoMarkup() {
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, titleLine);
+    QFETCH(QByteArray, iconLine);
+    TempFolder pictures;
+    pictures.Write(u"a.jpg"_s, "x");
+    QByteArray old = kHeader;
+    old.replace("<title>Galeria</title>",
+                "<title></title><img src=y onerror=alert(1)><title></title>");
+    old.replace("href=\"data:,\">", "href=\"x\"><img src=y onerror=alert(2)>\">");
+    pictures.Write(u"pixtoma.html"_s, old + kFooter);
+    const Run run = Page(QStringList{u"--page"_s} + options + QStringList{pictures.Path()});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.errorLines, QStringList());
+    QByteArray header = kHeader;
+    header.replace("<title>Galeria</title>", titleLine);
+    header.replace("<link rel=\"shortcut icon\" href=\"data:,\">", iconLine);
+    const QByteArray page = pictures.Read(u"pixtoma.html"_s);
+    QVERIFY2(page.startsWith(header), page.constData());
+    // Written again from itself, the page keeps both lines as they are.
+    QCOMPARE(Page({u"--page"_s, pictures.Path()}).exitCode, 0);
+    QCOMPARE(pictures.Read(u"pixtoma.html"_s), page);
+}
+
+void TestCommandLine::templateThatIsNotUtf8IsRefused() {
+    TempFolder program;
+    const QString executable = program.FilePath(u"pixtoma"_s);
+    QVERIFY(QFile::copy(m_executable, executable));
+    QVERIFY(QFile::setPermissions(executable, QFile::ReadOwner | QFile::ExeOwner));
+    // The header as an editor saves "Unicode" text: UTF-16 with its mark.
+    const QString text = QString::fromUtf8(kHeader);
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : QStringView(text).sliced(1)) {
+        utf16 += char(c.unicode() & 0xFF);
+        utf16 += char(c.unicode() >> 8);
+    }
+    const QString header = program.Write(u"pixtoma3p.dat"_s, utf16);
+    program.Write(u"pixtoma3k.dat"_s, kFooter);
+    TempFolder pictures;
+    pictures.Write(u"a.jpg"_s, "x");
+    const QByteArray old = "\xEF\xBB\xBFstara strona\r\n";
+    pictures.Write(u"pixtoma.html"_s, old);
+
+    const Run run = Page({u"--page"_s, pictures.Path()}, executable);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(
+        run.errorLines,
+        QStringList{u"pixtoma: Nie można odczytać pliku \"%1\": To nie jest tekst UTF-8 "
+                    "(plik zapisano w UTF-16 LE); zapisz szablon w kodowaniu UTF-8"_s.arg(header)});
+    QCOMPARE(pictures.Read(u"pixtoma.html"_s), old);
+}
+
+// A folder the user may not read is said to be one, not one without files.
+void TestCommandLine::unreadableFolderIsNamedSo() {
+    // Root reads every folder; without its power to pass by permissions it reads as anyone.
+    QStringList under;
+    if (::geteuid() == 0)
+        under = {u"setpriv"_s, u"--bounding-set=-dac_override,-dac_read_search"_s};
+    if (!under.isEmpty() &&
+        QProcess::execute(under.first(), under.mid(1) + QStringList{u"true"_s}) != 0)
+        QSKIP("run as root, and setpriv cannot drop the power to read any folder here");
+    TempFolder root;
+    QVERIFY(QDir(root.Path()).mkdir(u"zamknięty"_s));
+    const QString closed = root.FilePath(u"zamknięty"_s);
+    root.Write(u"zamknięty/a.jpg"_s, "x");
+    QVERIFY(QFile::setPermissions(closed, QFile::WriteOwner | QFile::ExeOwner));
+    const Run run = Page({u"--page"_s, closed}, {}, under);
+    QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.errorLines, QStringList{u"pixtoma: %1: nie można odczytać folderu: Brak uprawnień "
+                                         "– strona nie została zapisana"_s.arg(closed)});
+    QVERIFY(!QFile::exists(root.FilePath(u"zamknięty/pixtoma.html"_s)));
+}
+
+// Damaged pictures of every kind the readers warn about: whatever Qt, libpng, libjpeg and
+// libtiff make of them, stderr holds the program's own lines only.
+void TestCommandLine::librariesSayNothingOfBrokenPictures() {
+    const QImage noise = Noise({640, 480});
+    const QByteArray png = Encoded(noise, "PNG");
+    const QByteArray jpeg = Encoded(noise, "JPEG");
+    const QByteArray tiff = Encoded(noise, "TIFF");
+    QVERIFY(png.size() > 100000 && jpeg.size() > 50000 && tiff.size() > 100000);
+    TempFolder pictures;
+    pictures.Write(u"obcięty.png"_s, png.left(png.size() / 2));
+    pictures.Write(u"obcięty.jpg"_s, jpeg.left(jpeg.size() / 2));
+    // Pictures are read by what they hold, whatever their names say.
+    pictures.Write(u"obcięty tiff.png"_s, tiff.left(tiff.size() / 2));
+    pictures.Write(u"zły profil.png"_s, PngWithBrokenProfile());
+    pictures.Write(u"pusty.jpg"_s, "");
+    pictures.Write(u"cały.jpg"_s, jpeg);
+    const Run run = Page({u"--page"_s, u"--thumbnails"_s, u"--size=300x300"_s, pictures.Path()});
+    // Whether pictures that cannot be decoded fail the run is not this test's matter; that the
+    // run ends by itself, and says only its own lines, is.
+    QVERIFY(run.exitCode == 0 || run.exitCode == 1);
+    for (const QString& line : run.errorLines)
+        QVERIFY2(line.startsWith(u"pixtoma: "_s), qPrintable(line));
+    QVERIFY(QFileInfo::exists(pictures.FilePath(u"miniatury/cały.jpg.webp"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,9 +1,9 @@
-#include "support/file_size_limit.h"
+#include "files/error.h"
 #include "platform/button.h"
+#include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
 #include "platform/label.h"
-#include "platform/directory_list_box.h"
 #include "platform/toggle_switch.h"
 #include "support/file_size_limit.h"
 #include "support/special_files.h"
@@ -306,8 +306,99 @@ private Q_SLOTS:
         QCOMPARE(w.PagePath, second + u"/pixtoma.html"_s);
     }
 
-    // Templates as they come: one that is not UTF-8 is read with replacement characters, and
-    // one of 50 MB makes a page all the same.
+    // A received folder's page whose title line and icon line carry markup: entering the folder
+    // fills the fields with what the page says, and the page the button writes holds it as
+    // the title and the icon only, which read back fill the fields the same.
+    void previousPageBringsNoMarkupIntoTheNewPage() {
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        QByteArray old = kHeader;
+        old.replace("<title>Galeria</title>",
+                    "<title></title><img src=y onerror=alert(1)><title></title>");
+        old.replace("<link rel=\"shortcut icon\" href=\"data:,\">",
+                    "<link rel=\"shortcut icon\" href=\"x\"><img src=y onerror=alert(2)>\">");
+        fixture.pictures.Write(u"pixtoma.html"_s, Page(old, Img(0, "a.jpg", "a"), 1, kFooter));
+        TForm1& w = fixture.Open();
+        const QString title = u"</title><img src=y onerror=alert(1)><title>"_s;
+        const QString icon = u"x\"><img src=y onerror=alert(2)>"_s;
+        QCOMPARE(w.Edit4->Text(), title);
+        QCOMPARE(w.Edit5->Text(), icon);
+        Press(w.Button1);
+        QByteArray safe = kHeader;
+        safe.replace("<title>Galeria</title>",
+                     "<title>&lt;/title><img src=y onerror=alert(1)><title></title>");
+        safe.replace("href=\"data:,\"", "href=\"x%22%3E%3Cimg src=y onerror=alert(2)%3E\"");
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s),
+                 Page(safe, Img(0, "a.jpg", "a"), 1, kFooter));
+        Press(w.Button7);
+        QCOMPARE(w.Edit4->Text(), title);
+        QCOMPARE(w.Edit5->Text(), icon);
+        Press(w.Button1);
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s),
+                 Page(safe, Img(0, "a.jpg", "a"), 1, kFooter));
+    }
+
+    // A template saved as UTF-16 or UTF-32 (an editor's "Unicode"), or holding NUL bytes, is no
+    // UTF-8 text: the window does not start with it, and says which file it is and how it must be
+    // saved; no page is written over the folder's page.
+    void templatesThatAreNotUtf8AreRefused_data() {
+        QTest::addColumn<bool>("header");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
+        const QString text = u"<html>\r\n<title>Ł</title>\r\n"_s;
+        const auto utf16 = [&](QSysInfo::Endian order) {
+            QByteArray bytes;
+            for (const QChar c : u"\uFEFF"_s + text) {
+                const ushort unit = c.unicode();
+                const char high = char(unit >> 8), low = char(unit & 0xFF);
+                bytes += order == QSysInfo::LittleEndian ? QByteArray{&low, 1} + high
+                                                         : QByteArray{&high, 1} + low;
+            }
+            return bytes;
+        };
+        QByteArray utf32le;
+        for (const char32_t c : U"\uFEFF<html>\r\n") {
+            if (c)
+                utf32le += QByteArray(reinterpret_cast<const char*>(&c), 4);
+        }
+        QTest::newRow("header in UTF-16 LE")
+            << true << utf16(QSysInfo::LittleEndian) << u"UTF-16 LE"_s;
+        QTest::newRow("footer in UTF-16 BE")
+            << false << utf16(QSysInfo::BigEndian) << u"UTF-16 BE"_s;
+        QTest::newRow("header in UTF-32 LE") << true << utf32le << u"UTF-32 LE"_s;
+        QTest::newRow("footer in UTF-32 BE")
+            << false << QByteArray("\0\0\xFE\xFF\0\0\0<", 8) << u"UTF-32 BE"_s;
+        QTest::newRow("UTF-16 without its mark")
+            << true << utf16(QSysInfo::LittleEndian).mid(2) << u"bajty zerowe"_s;
+        QTest::newRow("a NUL byte in UTF-8 text")
+            << false << QByteArray("</body>\r\n\0</html>\r\n", 19) << u"bajty zerowe"_s;
+    }
+    void templatesThatAreNotUtf8AreRefused() {
+        QFETCH(bool, header);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, encoding);
+        WindowFixture fixture;
+        const QString path =
+            fixture.program.Write(header ? u"pixtoma3p.dat"_s : u"pixtoma3k.dat"_s, bytes);
+        const QByteArray old = "\xEF\xBB\xBFstara strona\r\n";
+        fixture.pictures.Write(u"pixtoma.html"_s, old);
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        QString message;
+        try {
+            TForm1 w(fixture.services);
+        } catch (const PixtomaError& error) {
+            message = error.Message();
+        }
+        QCOMPARE(message, u"Nie można odczytać pliku \"%1\": To nie jest tekst UTF-8 (%2); zapisz "
+                          "szablon w kodowaniu UTF-8"_s.arg(
+                              path, encoding.startsWith(u"UTF"_s) ? u"plik zapisano w "_s + encoding
+                                                                  : u"plik zawiera "_s + encoding));
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), old);
+    }
+
+    // Templates as they come: bytes that are not UTF-8 are read as replacement characters, and
+    // a template of 50 MB makes a page all the same. (A byte-order mark of UTF-16 or UTF-32, or
+    // NUL bytes, say the file is no UTF-8 text at all: refusedTemplates.)
     void badAndLargeTemplatesMakePages() {
         WindowFixture fixture(false, false);
         QByteArray header = "<p>caf\xE9</p>\r\n";
@@ -315,7 +406,7 @@ private Q_SLOTS:
         for (int i = 0; i < 500000; ++i)
             header += line + "\r\n";
         fixture.program.Write(u"pixtoma3p.dat"_s, header);
-        fixture.program.Write(u"pixtoma3k.dat"_s, "\xFF\xFE</html>");
+        fixture.program.Write(u"pixtoma3k.dat"_s, "\xFF\xFF</html>");
         fixture.pictures.Write(u"a.png"_s, "x");
         TForm1& w = fixture.Open();
         QCOMPARE(w.HeaderTemplate->Count(), 500001);
