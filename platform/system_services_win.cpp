@@ -7,8 +7,9 @@
 #include <QDir>
 #include <QWidget>
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace {
 
