@@ -55,12 +55,18 @@ DWORD TryOpen(const QString& path, DWORD rights, DWORD flags) {
 bool CanReplaceFile(const QString& path) {
     // Qt's writable flags see the read-only attribute only, not the access lists that keep a
     // user out of Program Files. A save makes a file in the folder and replaces the old one,
-    // which takes the rights to add a file there and to write and delete the old one.
+    // which takes the rights to add a file there and to write and delete the old one, and an
+    // old one not marked read-only (asked on its own too: Wine run as root opens such a file
+    // for writing all the same).
     const QFileInfo file(path);
     if (TryOpen(file.absolutePath(), FILE_ADD_FILE, FILE_FLAG_BACKUP_SEMANTICS) != ERROR_SUCCESS)
         return false;
     if (!file.exists())
         return true;
+    const DWORD attributes = ::GetFileAttributesW(
+        reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(file.absoluteFilePath()).utf16()));
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return false;
     const DWORD error = TryOpen(file.absoluteFilePath(), GENERIC_WRITE | DELETE, 0);
     // A file another program holds open is still the user's: the save then says why it fails.
     return error == ERROR_SUCCESS || error == ERROR_SHARING_VIOLATION;
