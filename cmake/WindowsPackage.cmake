@@ -42,16 +42,18 @@ foreach(part uc in dt)
     install(FILES "${dll}" DESTINATION .)
 endforeach()
 
-# The compiler's runtime, where the compiler itself finds it.
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    get_filename_component(path "${path}" REALPATH)
-    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-        message(FATAL_ERROR "${dll} of ${CMAKE_CXX_COMPILER} not found")
-    endif()
-    install(FILES "${path}" DESTINATION .)
-endforeach()
+# MinGW's runtime, where the compiler itself finds it.
+if(MINGW)
+    foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+        get_filename_component(path "${path}" REALPATH)
+        if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+            message(FATAL_ERROR "${dll} of ${CMAKE_CXX_COMPILER} not found")
+        endif()
+        install(FILES "${path}" DESTINATION .)
+    endforeach()
+endif()
 
 # Qt's own Polish texts (its dialogs and buttons). Qt looks for them where qt.conf beside the
 # program says, relative to the program's folder; its plugins it finds beside the program.

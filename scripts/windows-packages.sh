@@ -31,7 +31,7 @@ work=$(mktemp -d)
 xvfb=""
 cleanup() {
     for prefix in "$work"/*-prefix; do
-        [ -d "$prefix" ] && WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
+        if [ -d "$prefix" ]; then WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; fi
     done
     [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
     rm -rf "$work"
@@ -74,10 +74,11 @@ if [ -z "$debian" ] && [ -x "$source/build-test/bin/pixtoma" ]; then
     debian="$source/build-test/bin/pixtoma"
 fi
 if [ -z "$debian" ]; then
-    cmake -S "$source" -B "$build/native" -DCMAKE_BUILD_TYPE=Release -DPIXTOMA_BUILD_TESTS=OFF \
-        -DPIXTOMA_BUILD_BENCH=OFF >"$work/native.log" 2>&1 &&
-        cmake --build "$build/native" --target pixtoma -j4 >>"$work/native.log" 2>&1 ||
+    if ! { cmake -S "$source" -B "$build/native" -DCMAKE_BUILD_TYPE=Release \
+        -DPIXTOMA_BUILD_TESTS=OFF -DPIXTOMA_BUILD_BENCH=OFF &&
+        cmake --build "$build/native" --target pixtoma -j4; } >"$work/native.log" 2>&1; then
         fail "the Debian program did not build: $(tail -n 20 "$work/native.log")"
+    fi
     debian="$build/native/bin/pixtoma"
 fi
 mkdir -p "$work/debian" "$work/config"
@@ -171,7 +172,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 new_prefix setup
 wine "$setup" /S || fail "the installer ended with status $?"
 wineserver -w
