@@ -210,12 +210,15 @@ appdata=$(winepath -u "$(wine cmd /c echo %APPDATA% | tr -d '\r')")
 wine "$exe" "$(windows_path "$work/setup-pictures")" >"$work/window.log" 2>&1 &
 id=$(timeout 60 xdotool search --sync --onlyvisible --name '^Pixtoma' | head -n1) ||
     fail "the window did not show: $(cat "$work/window.log")"
-# "Zapisz" (Button4) lies at 8,463 and is 75 by 25 pixels.
-xdotool mousemove --window "$id" 45 475 click 1
+# "Zapisz" (Button4) lies at 8,463 and is 75 by 25 pixels. A window shown a moment ago may
+# not take a click yet: one more click saves the same header again.
 saved="$appdata/pixtoma/pixtoma3p.dat"
-for _ in $(seq 100); do
-    [ -s "$saved" ] && break
-    sleep 0.1
+for _ in 1 2 3 4 5; do
+    xdotool mousemove --window "$id" 45 475 click 1
+    for _ in $(seq 40); do
+        [ -s "$saved" ] && break 2
+        sleep 0.1
+    done
 done
 [ -s "$saved" ] || fail "\"Zapisz\" saved no header into %APPDATA%\\pixtoma: $(cat "$work/window.log")"
 box_lines='^(display:|width:|//width:|height:|//height:)'
