@@ -196,6 +196,59 @@ private Q_SLOTS:
         QCOMPARE(Entries(folder), QStringList{u"pixtoma.html"_s});
     }
 
+    // A real disk that fills up while the save writes its last bytes: one write at the commit
+    // for a file smaller than the buffer, the last of several writes for a larger one. A
+    // Windows program cannot make a small disk of its own: the test runner gives one, a folder
+    // on an otherwise empty file system of about a megabyte (under Wine, a small tmpfs seen
+    // through a drive letter).
+    void fullDiskFailsTheSaveAndKeepsThePreviousFile_data() {
+        QTest::addColumn<How>("how");
+        QTest::addColumn<qsizetype>("room");
+        for (How how : {How::Lines, How::Copy, How::Pieces}) {
+            QTest::addRow("%s: full during the one write at the commit", HowName(how))
+                << how << qsizetype(32 * 1024);
+            QTest::addRow("%s: full during the last of several writes", HowName(how))
+                << how << qsizetype(160 * 1024);
+        }
+    }
+    void fullDiskFailsTheSaveAndKeepsThePreviousFile() {
+        QFETCH(How, how);
+        QFETCH(qsizetype, room);
+        const QString disk = qEnvironmentVariable("PIXTOMA_TEST_SMALL_DISK");
+        if (disk.isEmpty())
+            QSKIP("needs a small disk of its own, which the runner names in "
+                  "PIXTOMA_TEST_SMALL_DISK");
+        TempFolder scratch;
+        QTemporaryDir small(QDir(disk).filePath(u"XXXXXX"_s));
+        QVERIFY(small.isValid());
+        const QString folder = small.path();
+        const auto freeBytes = [&] {
+            ULARGE_INTEGER available{};
+            if (!::GetDiskFreeSpaceExW(Wide(folder).c_str(), &available, nullptr, nullptr))
+                return qsizetype(-1);
+            return qsizetype(available.QuadPart);
+        };
+        const QByteArray before = Bytes(5000);
+        const QString path = QDir(folder).filePath(u"pixtoma.html"_s);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(before) == before.size());
+        old.close();
+        QFile filler(QDir(folder).filePath(u"filler"_s));
+        QVERIFY(filler.open(QIODevice::WriteOnly));
+        const qsizetype fill = freeBytes() - room;
+        QVERIFY2(fill > 0, "the small disk has too little room");
+        QCOMPARE(filler.write(QByteArray(fill, 'f')), fill);
+        filler.close();
+        // A little more than the disk holds: everything but the last few KiB fits.
+        const QByteArray after = Bytes(freeBytes() + 6000);
+        QCOMPARE(SaveError([&] { Save(how, path, after, scratch); }),
+                 u"Nie można zapisać pliku \"%1\": Brak miejsca na dysku"_s.arg(path));
+        QFile kept(path);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        QCOMPARE(Entries(folder), (QStringList{u"filler"_s, u"pixtoma.html"_s}));
+    }
+
     // A page another program holds open, sharing less than deletion, cannot be replaced: the
     // save says so in Polish, the old page stays as it was and no temporary file is left.
     // Once the other program lets go, the same save goes through.
