@@ -222,6 +222,11 @@ private Q_SLOTS:
         QTemporaryDir small(QDir(disk).filePath(u"XXXXXX"_s));
         QVERIFY(small.isValid());
         const QString folder = small.path();
+        ULARGE_INTEGER total{};
+        QVERIFY(::GetDiskFreeSpaceExW(Wide(folder).c_str(), nullptr, &total, nullptr));
+        // The test fills the disk: never one that holds more than this.
+        if (total.QuadPart > 16 * 1024 * 1024)
+            QSKIP("PIXTOMA_TEST_SMALL_DISK is no small disk");
         const auto freeBytes = [&] {
             ULARGE_INTEGER available{};
             if (!::GetDiskFreeSpaceExW(Wide(folder).c_str(), &available, nullptr, nullptr))
