@@ -52,6 +52,11 @@ if(MINGW)
             message(FATAL_ERROR "${dll} of ${CMAKE_CXX_COMPILER} not found")
         endif()
         install(FILES "${path}" DESTINATION .)
+        # Debian's copy of libstdc++ carries its debugging sections (22 of its 24 MB).
+        if(CMAKE_STRIP)
+            install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dll}\")")
+        endif()
     endforeach()
 endif()
 
