@@ -6,6 +6,7 @@
 #include "files/error.h"
 #include "gallery/page_assembly.h"
 #include "templates/image_box_lines.h"
+#include "templates/template_places.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,7 @@ namespace {
 const char* const kModeOptions[] = {"--page", "--help", "-h", "--version"};
 
 QString HelpText() {
-    return QStringLiteral(
+    const QString text = QStringLiteral(
         "Użycie: pixtoma --page FOLDER... [opcje]\n"
         "        pixtoma [FOLDER | OBRAZ]\n"
         "\n"
@@ -30,8 +31,7 @@ QString HelpText() {
         "\n"
         "Z --page zapisuje stronę pixtoma.html w każdym podanym folderze, tak jak przycisk\n"
         "\"Utwórz HTML\", z szablonów pixtoma3p.dat i pixtoma3k.dat: każdy z nich brany jest\n"
-        "obok programu, a gdy go tam nie ma, z ~/.config/pixtoma albo z folderu danych\n"
-        "programu (/usr/share/pixtoma).\n"
+        "obok programu, a gdy go tam nie ma, %1\n"
         "Okno nie jest potrzebne ani otwierane; działające okno programu nie przeszkadza.\n"
         "\n"
         "Opcje:\n"
@@ -66,6 +66,8 @@ QString HelpText() {
         "Kod wyjścia: 0 gdy zapisano wszystkie strony (i zamówione miniatury), 1 gdy czegoś\n"
         "nie, 2 przy błędnym poleceniu. Każdy błąd to jeden wiersz na standardowym wyjściu\n"
         "błędów.\n");
+    // The places of the templates are each system's own.
+    return text.arg(TemplatePlacesText());
 }
 
 struct Parsed {

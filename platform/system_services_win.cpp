@@ -8,8 +8,9 @@
 #include <QDir>
 #include <QWidget>
 
-#include <shellapi.h>
 #include <windows.h>
+
+#include <shellapi.h>
 
 namespace {
 

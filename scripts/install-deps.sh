@@ -25,6 +25,12 @@ if [ "$mode" = test ]; then
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 if [ "$mode" = test ]; then
+    # The Windows build and its packages: MinGW-w64 (with windres and objdump), Wine (64-bit)
+    # to run and test them, NSIS for the installer; the package test makes its pictures with
+    # ImageMagick and drives the window on a virtual display.
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis imagemagick xvfb xdotool)
+fi
+if [ "$mode" = test ]; then
     # The fuzz targets: clang with its libFuzzer and sanitizer runtimes. (The sanitizer build
     # of the tests uses GCC's own, which build-essential brings.)
     packages+=(clang libclang-rt-dev)

@@ -4,27 +4,20 @@
 #include "files/paths.h"
 #include "files/regular_file.h"
 #include "templates/line_list.h"
+#include "templates/template_places.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <initializer_list>
 
 namespace {
 
-// A save writes beside the file and renames it over the old one: the folder must take new
-// files, and a file there must be one this user may replace.
-bool CanReplace(const QString& path) {
-    const QFileInfo file(path);
-    return QFileInfo(file.absolutePath()).isWritable() && (!file.exists() || file.isWritable());
-}
-
 QString FindTemplate(const TemplateFolders& folders, const QString& name) {
     const QString besideProgram = JoinPath(folders.program, name);
     const QString own = folders.user.isEmpty() ? QString() : JoinPath(folders.user, name);
-    if (FileExists(besideProgram) && (!FileExists(own) || CanReplace(besideProgram)))
+    if (FileExists(besideProgram) && (!FileExists(own) || CanReplaceFile(besideProgram)))
         return besideProgram;
     for (const QString& folder : {folders.user, folders.data}) {
         if (!folder.isEmpty() && FileExists(JoinPath(folder, name)))
@@ -69,12 +62,8 @@ QString NotUtf8Encoding(QByteArrayView bytes) {
 TemplateFolders TemplateFoldersFor(const QString& executablePath) {
     TemplateFolders folders;
     folders.program = FolderOfPath(executablePath);
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    if (!config.isEmpty())
-        folders.user = QDir::toNativeSeparators(QDir(config).filePath(QStringLiteral("pixtoma")));
-    // The data folder as the install lays it out relative to the program's folder.
-    folders.data = QDir::toNativeSeparators(
-        QDir::cleanPath(QDir(folders.program).filePath(QStringLiteral(PIXTOMA_DATA_FROM_PROGRAM))));
+    folders.user = UserTemplateFolder();
+    folders.data = DataTemplateFolder(folders.program);
     return folders;
 }
 
@@ -88,7 +77,7 @@ TemplatePaths TemplatePathsFor(const QString& executablePath) {
 }
 
 QString TemplateSavePath(const QString& readPath, const QString& userFolder) {
-    if (CanReplace(readPath) || userFolder.isEmpty())
+    if (CanReplaceFile(readPath) || userFolder.isEmpty())
         return readPath;
     QDir().mkpath(userFolder);
     return JoinPath(userFolder, QFileInfo(readPath).fileName());

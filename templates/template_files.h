@@ -14,8 +14,9 @@ struct TemplatePaths {
 };
 
 // Where the templates are looked for, in this order: beside the program (a build, a portable
-// copy), in the user's own folder (~/.config/pixtoma), and in the data folder of an installed
-// program (/usr/share/pixtoma beside /usr/bin/pixtoma).
+// copy), in the user's own folder (~/.config/pixtoma; %APPDATA%\pixtoma on Windows), and in
+// the data folder of an installed program (/usr/share/pixtoma beside /usr/bin/pixtoma; none on
+// Windows, whose install puts them beside the program). See template_places.h.
 struct TemplateFolders {
     QString program;
     QString user;
