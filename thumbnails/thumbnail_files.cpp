@@ -5,7 +5,8 @@
 #include <QDir>
 
 namespace {
-constexpr QStringView kWebp = kThumbnailType;
+// Not constexpr: GCC with the sanitizers cannot take the view of an array at compile time.
+const QStringView kWebp = kThumbnailType;
 constexpr QStringView kMp4 = u".mp4";
 } // namespace
 
