@@ -3,6 +3,7 @@
 #include "files/error.h"
 #include "files/paths.h"
 #include "files/safe_save.h"
+#include "thumbnails/decode_budget.h"
 #include "thumbnails/file_stamp.h"
 #include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
@@ -19,6 +20,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -219,7 +221,8 @@ bool ThumbnailJob::State::IsUpToDate(const OutputFolder& folder, const QString& 
 }
 
 bool ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, const QImage& image) {
-    const QByteArray bytes = EncodeWebp(image);
+    const QByteArray bytes =
+        EncodeWebp(image, &folder == &copies ? kScreenCopyQuality : kThumbnailQuality);
     if (bytes.isEmpty() || !RecordMade(folder, name))
         return false;
     // Not synced: a thumbnail lost to a crash of the system is made again by the next run.
@@ -252,6 +255,10 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
         edges.append(thumbnails.edge);
     if (copy)
         edges.append(copies.edge);
+    // Held until both are written: the copy's encoder holds more than its decode.
+    const int largest = *std::max_element(edges.cbegin(), edges.cend());
+    const DecodeBudgetHold budget(
+        DecodeBytesEstimate(source, QSize(largest, largest), 1));
     const QList<QImage> images = DecodeForEdges(source, edges);
     if (images.isEmpty())
         return Outcome::Skipped;
