@@ -13,8 +13,9 @@ packages+=(qt6-image-formats-plugins qt6-translations-l10n)
 packages+=(libicu-dev dpkg-dev file)
 # HEIC, HEIF and AVIF (libheif), colour profiles and CMYK (lcms2, with libjpeg for reading
 # CMYK JPEGs), clips (FFmpeg's libraries), found through pkg-config.
+# Thumbnails and copies are encoded through libwebp itself.
 packages+=(pkg-config libheif-dev liblcms2-dev libjpeg62-turbo-dev libavformat-dev
-           libavcodec-dev libavutil-dev libswscale-dev libswresample-dev)
+           libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libwebp-dev)
 if [ "$mode" = test ]; then
     # The package test checks the Debian package with lintian and drives the unpacked
     # program's window on a virtual display.

@@ -2,9 +2,6 @@
 
 #include "thumbnails/picture_decoder_parts.h"
 
-#include <QBuffer>
-#include <QImageWriter>
-
 #include <algorithm>
 
 int ThumbnailEdgeForBox(QSize box) {
@@ -37,15 +34,4 @@ QList<QImage> DecodeForEdges(const QString& path, const QList<int>& edges, Decod
     for (const int edge : edges)
         images.append(ScaledTo(decoded.image, ThumbnailSize(decoded.fullSize, edge)));
     return images;
-}
-
-QByteArray EncodeWebp(const QImage& image, int quality) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "webp");
-    writer.setQuality(quality);
-    if (!writer.write(image))
-        return QByteArray();
-    return bytes;
 }

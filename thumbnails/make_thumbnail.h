@@ -13,10 +13,14 @@
 // cannot show the loss.
 inline constexpr int kThumbnailQuality = 80;
 
-// WebP quality of the screen-sized copies: a 12-megapixel photo's copy, brought to the size
-// of a laptop's screen (1333 x 1000), comes within 38 dB PSNR of the photo brought there, in
-// 170 to 310 KB (80 gave 36.5 dB).
+// WebP quality and encoder effort (libwebp's method, 0 to 6) of the screen-sized copies: a
+// 12-megapixel photo's copy, brought to the size of a laptop's screen (1333 x 1000), comes
+// within 38 dB PSNR of the photo brought there, in 170 to 320 KB (quality 80 gave 36.5 dB).
+// Effort 2 encodes them in less than half the time of 4, for 0.1 dB and 3 % more bytes.
 inline constexpr int kScreenCopyQuality = 88;
+inline constexpr int kScreenCopyEffort = 2;
+// The effort for thumbnails, libwebp's default: they are small.
+inline constexpr int kThumbnailEffort = 4;
 
 // The long edge of the screen-sized copies the page's viewer shows instead of the originals:
 // a photo filling most screens, in a fraction of a camera original's bytes.
@@ -38,6 +42,8 @@ QSize ThumbnailSize(QSize picture, int edge);
 QList<QImage> DecodeForEdges(const QString& path, const QList<int>& edges,
                              DecodeError* error = nullptr);
 
-// The image as a WebP file at `quality`, transparency kept, nothing but the image in it.
+// The image as a WebP file at `quality` and `effort` (where the build encodes through libwebp
+// itself; Qt's writer has no such setting), transparency kept, nothing but the image in it.
 // Empty on failure.
-QByteArray EncodeWebp(const QImage& image, int quality = kThumbnailQuality);
+QByteArray EncodeWebp(const QImage& image, int quality = kThumbnailQuality,
+                      int effort = kThumbnailEffort);

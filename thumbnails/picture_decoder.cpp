@@ -257,7 +257,6 @@ qint64 DecodeBytesEstimate(const QString& path, QSize box, int encodes) {
         decodeBytes *= 4;
     }
     // The decode and its scaled image first; then that image and what a WebP encoder holds
-    // for it (Qt's copy of its pixels, the encoder's planes and work: 40 to 50 MB for a copy
-    // of 2048 x 1536), two and a half times as much again.
-    return std::max(decodeBytes + targetBytes, targetBytes + encodes * targetBytes * 5 / 2);
+    // for it (its planes and work: about 10 MB for a copy of 2048 x 1536).
+    return std::max(decodeBytes + targetBytes, targetBytes + encodes * targetBytes);
 }

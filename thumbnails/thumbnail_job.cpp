@@ -221,8 +221,9 @@ bool ThumbnailJob::State::IsUpToDate(const OutputFolder& folder, const QString& 
 }
 
 bool ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, const QImage& image) {
-    const QByteArray bytes =
-        EncodeWebp(image, &folder == &copies ? kScreenCopyQuality : kThumbnailQuality);
+    const bool copy = &folder == &copies;
+    const QByteArray bytes = EncodeWebp(image, copy ? kScreenCopyQuality : kThumbnailQuality,
+                                        copy ? kScreenCopyEffort : kThumbnailEffort);
     if (bytes.isEmpty() || !RecordMade(folder, name))
         return false;
     // Not synced: a thumbnail lost to a crash of the system is made again by the next run.
@@ -257,8 +258,7 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
         edges.append(copies.edge);
     // Held until both are written: the copy's encoder holds more than its decode.
     const int largest = *std::max_element(edges.cbegin(), edges.cend());
-    const DecodeBudgetHold budget(
-        DecodeBytesEstimate(source, QSize(largest, largest), 1));
+    const DecodeBudgetHold budget(DecodeBytesEstimate(source, QSize(largest, largest), 1));
     const QList<QImage> images = DecodeForEdges(source, edges);
     if (images.isEmpty())
         return Outcome::Skipped;
