@@ -236,8 +236,12 @@ qint64 DecodeBytesEstimate(const QString& path, QSize box, int encodes) {
         // Frames in flight in the decoder, of a clip up to 4K.
         full = QSize(3840, 2160);
     } else if (kind == PictureKind::Heif) {
-        // The whole picture, decoded before it is scaled, of a 50-megapixel phone at most.
-        full = QSize(8192, 6144);
+        // The whole picture, decoded before it is scaled; a 50-megapixel phone's when its
+        // boxes do not say.
+        full = HeifSize(path);
+        if (!full.isValid() || full.isEmpty())
+            full = QSize(8192, 6144);
+        full = full.boundedTo(QSize(1 << 15, 1 << 15));
     } else {
         QImageReader reader(&file);
         reader.setDecideFormatFromContent(true);
@@ -255,6 +259,9 @@ qint64 DecodeBytesEstimate(const QString& path, QSize box, int encodes) {
         decodeBytes = qint64(double(decodeBytes) * scale * scale);
     } else if (kind == PictureKind::Clip) {
         decodeBytes *= 4;
+    } else if (kind == PictureKind::Heif) {
+        // The decoder's frames and planes beside the RGB image: 120 MB for 12 megapixels.
+        decodeBytes = decodeBytes * 5 / 2;
     }
     // The decode and its scaled image first; then that image and what a WebP encoder holds
     // for it (its planes and work: about 10 MB for a copy of 2048 x 1536).

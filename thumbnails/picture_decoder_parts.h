@@ -38,6 +38,9 @@ DecodedPicture DecodeManagedJpeg(QIODevice& device, QSize box,
 bool HasHeif();
 bool HasClips();
 
+// The size of the primary image of the HEIF file at `path`, from its boxes alone; invalid when
+// it cannot be told.
+QSize HeifSize(const QString& path);
 // HEIC, HEIF or AVIF bytes: the primary image as libheif turns it, in sRGB, fitted into `box`.
 DecodedPicture DecodeHeif(const QByteArray& bytes, QSize box);
 

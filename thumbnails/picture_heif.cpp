@@ -3,6 +3,7 @@
 #include "thumbnails/picture_decoder_parts.h"
 
 #include <QColorSpace>
+#include <QFile>
 #include <QPointF>
 
 #include <libheif/heif.h>
@@ -46,6 +47,19 @@ DecodedPicture Failed(DecodeError error) {
 
 bool HasHeif() {
     return true;
+}
+
+QSize HeifSize(const QString& path) {
+    const HeifPtr<heif_context> context(heif_context_alloc());
+    heif_image_handle* primary = nullptr;
+    if (!context ||
+        heif_context_read_from_file(context.get(), QFile::encodeName(path).constData(), nullptr)
+                .code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(context.get(), &primary).code != heif_error_Ok)
+        return QSize();
+    const HeifPtr<heif_image_handle> handle(primary);
+    return QSize(heif_image_handle_get_width(handle.get()),
+                 heif_image_handle_get_height(handle.get()));
 }
 
 DecodedPicture DecodeHeif(const QByteArray& bytes, QSize box) {

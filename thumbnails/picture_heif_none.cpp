@@ -5,6 +5,10 @@ bool HasHeif() {
     return false;
 }
 
+QSize HeifSize(const QString&) {
+    return QSize();
+}
+
 DecodedPicture DecodeHeif(const QByteArray&, QSize) {
     DecodedPicture failed;
     failed.kind = PictureKind::Heif;
