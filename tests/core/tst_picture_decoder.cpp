@@ -141,7 +141,7 @@ class PictureDecoderTest : public QObject {
         } else if (name == u"picture.png.jpg") {
             // A PNG under a JPEG's name.
             WriteFile(path, Encoded(quarters, "png"));
-        } else if (name == u"animated.gif") {
+        } else if (name == u"animated.gif" || name == u"animated.webp") {
             // The quarters first, then a frame all black.
             if (!RunTool(QStringLiteral("convert"),
                          {QStringLiteral("-delay"), QStringLiteral("20"), png,
@@ -297,6 +297,8 @@ private Q_SLOTS:
             << "picture.png.jpg" << PictureKind::Png << QSize() << whole << whole << 0;
         QTest::newRow("animated GIF, its first frame")
             << "animated.gif" << PictureKind::Gif << QSize() << whole << whole << 8;
+        QTest::newRow("animated WebP, its first frame")
+            << "animated.webp" << PictureKind::Webp << QSize() << whole << whole << 12;
         QTest::newRow("HEIC") << "picture.heic" << PictureKind::Heif << QSize(32, 32)
                               << QSize(32, 24) << whole << 10;
         QTest::newRow("HEIC named .jpg")
@@ -357,13 +359,14 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(decoded.image.pixel(8, 24)), 255);
     }
 
-    // A phone's Display P3 picture (PNG or JPEG) comes out in sRGB: a P3 colour inside sRGB
+    // A phone's Display P3 picture (PNG, JPEG or TIFF) comes out in sRGB: a P3 colour inside sRGB
     // lands on its sRGB value, not on the same numbers.
     void turnsWideGamutProfilesIntoSrgb_data() {
         QTest::addColumn<QByteArray>("format");
         QTest::addColumn<int>("tolerance");
         QTest::newRow("PNG") << QByteArray("png") << 2;
         QTest::newRow("JPEG") << QByteArray("jpeg") << 4;
+        QTest::newRow("TIFF") << QByteArray("tiff") << 2;
     }
     void turnsWideGamutProfilesIntoSrgb() {
         QFETCH(QByteArray, format);
