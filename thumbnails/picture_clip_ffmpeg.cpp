@@ -9,11 +9,13 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/display.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libswscale/swscale.h>
 }
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -75,6 +77,10 @@ bool HasClips() {
 }
 
 DecodedPicture DecodeClipStill(const QString& path, QSize box) {
+    // What FFmpeg says of a damaged clip would land on the command line's stderr; the caller
+    // hears of it by the error.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     AVFormatContext* opened = nullptr;
     const QByteArray name = path.toLocal8Bit();
     if (avformat_open_input(&opened, name.constData(), nullptr, nullptr) < 0)
@@ -159,12 +165,12 @@ DecodedPicture DecodeClipStill(const QString& path, QSize box) {
     if (aspect.num > 0 && aspect.den > 0 && aspect.num != aspect.den)
         full.setWidth(int(std::lround(double(full.width()) * aspect.num / aspect.den)));
     const bool sideways = turn.degrees == 90 || turn.degrees == 270;
-    const QSize target2 = FitInBox(full, sideways ? box.transposed() : box);
-    QImage picture(target2, QImage::Format_RGB32);
+    const QSize stored = FitInBox(full, sideways ? box.transposed() : box);
+    QImage picture(stored, QImage::Format_RGB32);
     if (picture.isNull())
         return Failed(DecodeError::CannotDecode);
     const std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_getContext(
-        kept->width, kept->height, AVPixelFormat(kept->format), target2.width(), target2.height(),
+        kept->width, kept->height, AVPixelFormat(kept->format), stored.width(), stored.height(),
         AV_PIX_FMT_RGB32, SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
         nullptr));
     if (!scaler)

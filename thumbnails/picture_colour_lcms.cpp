@@ -344,6 +344,6 @@ DecodedPicture DecodeManagedJpeg(QIODevice& device, QSize box,
     decoded.fullSize = transformation & QImageIOHandler::TransformationRotate90
                            ? read.full.transposed()
                            : read.full;
-    decoded.image = ScaledTo(image, FitInBox(image.size(), box));
+    decoded.image = ScaledTo(image, FitInBox(decoded.fullSize, box));
     return decoded;
 }
