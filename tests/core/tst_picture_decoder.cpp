@@ -4,6 +4,7 @@
 #include "support/temp_folder.h"
 
 #include "thumbnails/picture_decoder.h"
+#include "thumbnails/thumbnail_job.h"
 
 #include <QBuffer>
 #include <QColorSpace>
@@ -442,6 +443,36 @@ private Q_SLOTS:
         const DecodedPicture decoded = DecodePicture(path);
         QVERIFY(decoded.image.isNull());
         QCOMPARE(decoded.error, error);
+    }
+
+    // The job makes a HEIC photo named .jpg and a CMYK JPEG their thumbnails and copies, in
+    // their true colours and upright, as WebP files holding nothing but the image.
+    void thumbnailsAndCopiesOfOtherKinds() {
+        if (!IsKindBuilt(PictureKind::Heif) || !IsColourManaged())
+            QSKIP("this build decodes no HEIF or has no colour management");
+        TempFolder gallery;
+        const QString heic = Make(QStringLiteral("heic.jpg"));
+        if (heic.isEmpty())
+            QSKIP("heif-enc is not installed; scripts/install-deps.sh test installs it");
+        QFile::copy(heic, gallery.FilePath(QStringLiteral("telefon.jpg")));
+        gallery.Write(QStringLiteral("druk.jpg"), CmykJpeg(QSize(80, 60), 0, 255, 255, 0, false));
+        const ThumbnailCounts counts = MakeThumbnails(
+            {gallery.Path(), {QStringLiteral("telefon.jpg"), QStringLiteral("druk.jpg")}, 32});
+        QCOMPARE(counts.written, 2);
+        QCOMPARE(counts.skipped, 0);
+        for (const QString& made : {QStringLiteral("miniatury/telefon.jpg.webp"),
+                                    QStringLiteral("miniatury/ekran/telefon.jpg.webp")}) {
+            const QByteArray bytes = gallery.Read(made);
+            QVERIFY2(!bytes.contains("EXIF") && !bytes.contains("ICCP"), qPrintable(made));
+            const QImage image = QImage::fromData(bytes, "webp");
+            QCOMPARE(image.size(), made.contains(u"ekran") ? QSize(64, 48) : QSize(32, 24));
+            CheckUpright(image, 14);
+        }
+        const QImage press =
+            QImage::fromData(gallery.Read(QStringLiteral("miniatury/ekran/druk.jpg.webp")), "webp");
+        QCOMPARE(press.size(), QSize(80, 60));
+        const QColor seen = press.pixelColor(40, 30);
+        QVERIFY2(Near(seen, QColor(227, 6, 19), 6), Describe(seen));
     }
 
     void aMissingFileOrAFolderIsUnreadable() {
