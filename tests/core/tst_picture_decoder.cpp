@@ -35,6 +35,10 @@ QImage Quarters(QSize size, QImage::Format format = QImage::Format_RGB32) {
     return image;
 }
 
+bool CanWrite(const char* format) {
+    return QImageWriter::supportedImageFormats().contains(QByteArray(format));
+}
+
 QByteArray Encoded(const QImage& image, const char* format, int quality = 95) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -136,6 +140,8 @@ class PictureDecoderTest : public QObject {
         } else if (name == u"picture.bmp") {
             WriteFile(path, Encoded(quarters, "bmp"));
         } else if (name == u"picture.tif") {
+            if (!CanWrite("tiff"))
+                return {};
             WriteFile(path, Encoded(quarters, "tiff"));
         } else if (name == u"lossy.webp") {
             WriteFile(path, Encoded(quarters, "webp", 95));
@@ -326,8 +332,8 @@ private Q_SLOTS:
             QSKIP("this build does not decode the kind");
         const QString path = Make(name);
         if (path.isEmpty())
-            QSKIP("the tool that makes this fixture (ImageMagick, heif-enc or ffmpeg) is not "
-                  "installed; scripts/install-deps.sh test installs it");
+            QSKIP("what makes this fixture (ImageMagick, heif-enc, ffmpeg or Qt's TIFF plugin) is "
+                  "not installed; scripts/install-deps.sh test installs it");
         const DecodedPicture decoded = DecodePicture(path, box);
         QCOMPARE(decoded.error, DecodeError::None);
         QCOMPARE(decoded.kind, kind);
@@ -372,6 +378,8 @@ private Q_SLOTS:
     void turnsWideGamutProfilesIntoSrgb() {
         QFETCH(QByteArray, format);
         QFETCH(int, tolerance);
+        if (!CanWrite(format.constData()))
+            QSKIP("Qt's plugin for the format is not installed");
         const QColor p3(180, 120, 60);
         QImage picture(16, 16, QImage::Format_RGB32);
         picture.fill(p3);
