@@ -101,9 +101,21 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// True when `tool` is the program we mean: Windows has a "convert" of its own, for disks.
+bool IsTheTool(const QString& tool) {
+    if (QStandardPaths::findExecutable(tool).isEmpty())
+        return false;
+    if (tool != u"convert")
+        return true;
+    QProcess process;
+    process.start(tool, {QStringLiteral("-version")});
+    return process.waitForFinished(30000) &&
+           process.readAllStandardOutput().contains("ImageMagick");
+}
+
 // Runs a tool that makes a fixture; false when it is not installed.
 bool RunTool(const QString& tool, const QStringList& arguments) {
-    if (QStandardPaths::findExecutable(tool).isEmpty())
+    if (!IsTheTool(tool))
         return false;
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
