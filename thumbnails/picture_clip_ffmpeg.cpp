@@ -70,6 +70,10 @@ Turn StreamTurn(const AVStream& stream) {
 // side in the thumbnail pool.
 constexpr int kDecoderThreads = 4;
 
+// Frames decoded on the way to the still at most (those skipped not counted): 20 seconds of
+// a clip of 30 frames a second with one frame in four kept.
+constexpr int kMostFramesDecoded = 150;
+
 } // namespace
 
 bool HasClips() {
@@ -126,6 +130,7 @@ DecodedPicture DecodeClipStill(const QString& path, QSize box) {
     bool have = false;
     bool reached = false;
     bool draining = false;
+    int frames = 0;
     while (!reached) {
         if (!draining) {
             const int read = av_read_frame(format.get(), packet.get());
@@ -149,7 +154,9 @@ DecodedPicture DecodeClipStill(const QString& path, QSize box) {
             av_frame_move_ref(kept.get(), frame.get());
             have = true;
             const int64_t at = kept->best_effort_timestamp;
-            if (target == AV_NOPTS_VALUE || at == AV_NOPTS_VALUE || at >= target) {
+            // A clip whose times never reach the target gives the last of a bounded run.
+            if (target == AV_NOPTS_VALUE || at == AV_NOPTS_VALUE || at >= target ||
+                ++frames >= kMostFramesDecoded) {
                 reached = true;
                 break;
             }
