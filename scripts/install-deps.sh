@@ -11,10 +11,10 @@ packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-
 packages+=(qt6-image-formats-plugins qt6-translations-l10n)
 # The file order's Polish collation (ICU); building and checking the Debian package.
 packages+=(libicu-dev dpkg-dev file)
-# HEIC, HEIF and AVIF (libheif), colour profiles and CMYK (lcms2, with libjpeg for reading
-# CMYK JPEGs), clips (FFmpeg's libraries), found through pkg-config.
+# HEIC, HEIF and AVIF (libheif), colour profiles and CMYK (lcms2, with libjpeg and libtiff
+# for reading CMYK JPEGs and TIFFs), clips (FFmpeg's libraries), found through pkg-config.
 # Thumbnails and copies are encoded through libwebp itself.
-packages+=(pkg-config libheif-dev liblcms2-dev libjpeg62-turbo-dev libavformat-dev
+packages+=(pkg-config libheif-dev liblcms2-dev libjpeg62-turbo-dev libtiff-dev libavformat-dev
            libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libwebp-dev)
 if [ "$mode" = test ]; then
     # The package test checks the Debian package with lintian and drives the unpacked

@@ -13,8 +13,10 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <jpeglib.h>
+#include <tiffio.h>
 
 namespace {
 
@@ -266,6 +268,95 @@ bool ReadJpeg(jpeg_decompress_struct& info, ErrorManager& errors, JpegRead& read
     return true;
 }
 
+// ---- CMYK TIFF reading ----
+
+tmsize_t TiffRead(thandle_t device, void* data, tmsize_t size) {
+    return tmsize_t(static_cast<QIODevice*>(device)->read(static_cast<char*>(data), size));
+}
+
+tmsize_t TiffWrite(thandle_t, void*, tmsize_t) {
+    return 0;
+}
+
+toff_t TiffSeek(thandle_t handle, toff_t offset, int whence) {
+    auto* device = static_cast<QIODevice*>(handle);
+    qint64 to = qint64(offset);
+    if (whence == SEEK_CUR)
+        to += device->pos();
+    else if (whence == SEEK_END)
+        to += device->size();
+    return device->seek(to) ? toff_t(device->pos()) : toff_t(-1);
+}
+
+int TiffClose(thandle_t) {
+    return 0;
+}
+
+toff_t TiffSize(thandle_t device) {
+    return toff_t(static_cast<QIODevice*>(device)->size());
+}
+
+int TiffMap(thandle_t, void**, toff_t*) {
+    return 0;
+}
+
+void TiffUnmap(thandle_t, void*, toff_t) {}
+
+int TiffQuiet(TIFF*, void*, const char*, const char*, va_list) {
+    return 1;
+}
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+using Tiff = std::unique_ptr<TIFF, TiffCloser>;
+
+// Opens the TIFF on `device` without a word on stderr, whatever it holds.
+Tiff OpenTiff(QIODevice& device) {
+    device.seek(0);
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    TIFFOpenOptionsSetErrorHandlerExtR(options, TiffQuiet, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, TiffQuiet, nullptr);
+    TIFF* tiff = TIFFClientOpenExt("picture", "rm", &device, TiffRead, TiffWrite, TiffSeek,
+                                   TiffClose, TiffSize, TiffMap, TiffUnmap, options);
+    TIFFOpenOptionsFree(options);
+    return Tiff(tiff);
+}
+
+// The CMYK TIFFs read here: 8 or 16 bits, the inks side by side in strips (extra channels
+// after them are passed over).
+struct CmykLayout {
+    QSize size;
+    int samples = 0;
+    int bits = 0;
+};
+
+bool ReadCmykLayout(TIFF* tiff, CmykLayout& layout) {
+    uint16_t photometric = 0;
+    uint16_t samples = 0;
+    uint16_t bits = 0;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    uint16_t inkSet = INKSET_CMYK;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    if (!TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric) ||
+        photometric != PHOTOMETRIC_SEPARATED || TIFFIsTiled(tiff))
+        return false;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_INKSET, &inkSet);
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    if (samples < 4 || (bits != 8 && bits != 16) || planar != PLANARCONFIG_CONTIG ||
+        inkSet != INKSET_CMYK || width == 0 || height == 0 || width > 65535 || height > 65535)
+        return false;
+    layout.size = QSize(int(width), int(height));
+    layout.samples = samples;
+    layout.bits = bits;
+    return true;
+}
+
 } // namespace
 
 bool IsColourManaged() {
@@ -344,6 +435,66 @@ DecodedPicture DecodeManagedJpeg(QIODevice& device, QSize box,
     decoded.fullSize = transformation & QImageIOHandler::TransformationRotate90
                            ? read.full.transposed()
                            : read.full;
+    decoded.image = ScaledTo(image, FitInBox(decoded.fullSize, box));
+    return decoded;
+}
+
+bool NeedsManagedTiff(QIODevice& device) {
+    const Tiff tiff = OpenTiff(device);
+    CmykLayout layout;
+    const bool cmyk = tiff && ReadCmykLayout(tiff.get(), layout);
+    device.seek(0);
+    return cmyk;
+}
+
+DecodedPicture DecodeManagedTiff(QIODevice& device, QSize box,
+                                 QImageIOHandler::Transformations transformation) {
+    DecodedPicture decoded;
+    decoded.kind = PictureKind::Tiff;
+    decoded.error = DecodeError::CannotDecode;
+    const Tiff tiff = OpenTiff(device);
+    CmykLayout layout;
+    if (!tiff || !ReadCmykLayout(tiff.get(), layout))
+        return decoded;
+    QImage image(layout.size, QImage::Format_RGB32);
+    if (image.isNull())
+        return decoded;
+    uint32_t iccSize = 0;
+    void* iccData = nullptr;
+    Transform transform;
+    if (TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &iccSize, &iccData) && iccData && iccSize) {
+        const QByteArray icc(static_cast<const char*>(iccData), qsizetype(iccSize));
+        const cmsUInt32Number type = COLORSPACE_SH(PT_CMYK) | CHANNELS_SH(4) |
+                                     BYTES_SH(layout.bits / 8) | EXTRA_SH(layout.samples - 4);
+        transform = TransformToSrgb(icc, type, INTENT_PERCEPTUAL);
+    }
+    const tmsize_t rowBytes = TIFFScanlineSize(tiff.get());
+    if (rowBytes < tmsize_t(layout.size.width()) * layout.samples * (layout.bits / 8))
+        return decoded;
+    std::vector<uint8_t> row(static_cast<size_t>(rowBytes));
+    const PressCmyk& press = Press();
+    for (int y = 0; y < layout.size.height(); ++y) {
+        if (TIFFReadScanline(tiff.get(), row.data(), uint32_t(y), 0) < 0)
+            return decoded;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (transform) {
+            cmsDoTransform(transform.get(), row.data(), out, cmsUInt32Number(image.width()));
+            for (int x = 0; x < image.width(); ++x)
+                out[x] |= 0xFF000000u;
+            continue;
+        }
+        // Inks from 0 (none) up, here as in every TIFF of separated inks.
+        const auto ink = [&](int x, int channel) {
+            const size_t at = size_t(x) * size_t(layout.samples) + size_t(channel);
+            return layout.bits == 8 ? int(row[at])
+                                    : int(reinterpret_cast<const uint16_t*>(row.data())[at] >> 8);
+        };
+        for (int x = 0; x < image.width(); ++x)
+            out[x] = press.ToRgb(ink(x, 0), ink(x, 1), ink(x, 2), ink(x, 3));
+    }
+    image = Transformed(image, transformation);
+    decoded.error = DecodeError::None;
+    decoded.fullSize = image.size();
     decoded.image = ScaledTo(image, FitInBox(decoded.fullSize, box));
     return decoded;
 }

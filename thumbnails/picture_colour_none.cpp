@@ -20,3 +20,14 @@ DecodedPicture DecodeManagedJpeg(QIODevice&, QSize, QImageIOHandler::Transformat
     failed.error = DecodeError::NotBuilt;
     return failed;
 }
+
+bool NeedsManagedTiff(QIODevice&) {
+    return false;
+}
+
+DecodedPicture DecodeManagedTiff(QIODevice&, QSize, QImageIOHandler::Transformations) {
+    DecodedPicture failed;
+    failed.kind = PictureKind::Tiff;
+    failed.error = DecodeError::NotBuilt;
+    return failed;
+}

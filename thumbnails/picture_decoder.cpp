@@ -85,8 +85,8 @@ DecodedPicture DecodeWithQt(QFile& file, QSize box, PictureKind kind) {
     return decoded;
 }
 
-QImageIOHandler::Transformations JpegTransformation(QFile& file) {
-    QImageReader reader(&file, "jpeg");
+QImageIOHandler::Transformations StoredTransformation(QFile& file, const char* format) {
+    QImageReader reader(&file, format);
     const QImageIOHandler::Transformations transformation = reader.transformation();
     file.seek(0);
     return transformation;
@@ -213,7 +213,14 @@ DecodedPicture DecodePicture(const QString& path, QSize box) {
         break;
     case PictureKind::Jpeg:
         if (NeedsManagedJpeg(file)) {
-            decoded = DecodeManagedJpeg(file, box, JpegTransformation(file));
+            decoded = DecodeManagedJpeg(file, box, StoredTransformation(file, "jpeg"));
+            break;
+        }
+        decoded = DecodeWithQt(file, box, kind);
+        break;
+    case PictureKind::Tiff:
+        if (NeedsManagedTiff(file)) {
+            decoded = DecodeManagedTiff(file, box, StoredTransformation(file, "tiff"));
             break;
         }
         [[fallthrough]];

@@ -38,6 +38,14 @@ DecodedPicture DecodeManagedJpeg(QIODevice& device, QSize box,
 bool HasHeif();
 bool HasClips();
 
+// The same for TIFF: true for CMYK ones, which Qt's reader turns by the plain 1 - ink rule
+// whatever their profile says.
+bool NeedsManagedTiff(QIODevice& device);
+// A CMYK TIFF from `device`, its inks turned into sRGB by its profile (or as a coated press
+// prints them), turned upright by `transformation` and scaled to fit `box`.
+DecodedPicture DecodeManagedTiff(QIODevice& device, QSize box,
+                                 QImageIOHandler::Transformations transformation);
+
 // The size of the primary image of the HEIF file at `path`, from its boxes alone; invalid when
 // it cannot be told.
 QSize HeifSize(const QString& path);

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <tiffio.h>
+
+#include <QFile>
 
 QColor ProfiledCmykColour(int c, int m, int y, int k) {
     const auto channel = [k](int ink) { return 40 + 180 * (255 - ink) * (255 - k) / (255 * 255); };
@@ -93,4 +96,39 @@ QByteArray CmykJpeg(QSize size, int c, int m, int y, int k, bool profiled) {
     QByteArray bytes(reinterpret_cast<const char*>(buffer), qsizetype(length));
     std::free(buffer);
     return bytes;
+}
+
+bool WriteCmykTiff(const QString& path, QSize size, int c, int m, int y, int k, bool profiled,
+                   int bits) {
+    TIFF* tiff = TIFFOpen(QFile::encodeName(path).constData(), "w");
+    if (!tiff)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, uint32_t(size.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, uint32_t(size.height()));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, uint16_t(4));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, uint16_t(bits));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, uint16_t(PHOTOMETRIC_SEPARATED));
+    TIFFSetField(tiff, TIFFTAG_INKSET, uint16_t(INKSET_CMYK));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, uint16_t(PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, uint16_t(COMPRESSION_LZW));
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, uint32_t(size.height()));
+    const QByteArray icc = profiled ? CmykProfile() : QByteArray();
+    if (profiled)
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, uint32_t(icc.size()), icc.constData());
+    // Inks from 0 (none), as TIFFs store them.
+    const int inks[4] = {c, m, y, k};
+    std::vector<uint16_t> row(size_t(size.width()) * 4);
+    std::vector<uint8_t> narrow(row.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+        row[i] = uint16_t(inks[i % 4] * 257);
+        narrow[i] = uint8_t(inks[i % 4]);
+    }
+    bool written = true;
+    for (int line = 0; line < size.height(); ++line) {
+        void* data =
+            bits == 16 ? static_cast<void*>(row.data()) : static_cast<void*>(narrow.data());
+        written = TIFFWriteScanline(tiff, data, uint32_t(line), 0) >= 0 && written;
+    }
+    TIFFClose(tiff);
+    return written;
 }

@@ -7,3 +7,7 @@ QByteArray CmykJpeg(QSize, int, int, int, int, bool) {
 QColor ProfiledCmykColour(int, int, int, int) {
     return {};
 }
+
+bool WriteCmykTiff(const QString&, QSize, int, int, int, int, bool, int) {
+    return false;
+}

@@ -223,6 +223,10 @@ class PictureDecoderTest : public QObject {
                          QStringLiteral("-i"), encoded, QStringLiteral("-c"),
                          QStringLiteral("copy"), QStringLiteral("-metadata:s:v:0"),
                          QStringLiteral("rotate=90"), path});
+        } else if (name == u"cmyk-profiled.tif" || name == u"cmyk-plain-16.tif") {
+            if (!WriteCmykTiff(path, QSize(40, 30), 0, 255, 255, 0, name == u"cmyk-profiled.tif",
+                               name == u"cmyk-profiled.tif" ? 8 : 16))
+                return {};
         } else if (name == u"cmyk-profiled.jpg" || name == u"cmyk-plain.jpg") {
             const QByteArray jpeg =
                 CmykJpeg(QSize(40, 30), 0, 255, 255, 0, name == u"cmyk-profiled.jpg");
@@ -409,7 +413,7 @@ private Q_SLOTS:
         QVERIFY(!decoded.image.colorSpace().isValid());
     }
 
-    // A CMYK JPEG's inks come out as its profile prints them, or without one as a coated
+    // A CMYK JPEG's or TIFF's inks come out as its profile prints them, or without one as a coated
     // press prints them, not as the plain 1 - ink conversion (which makes this red 255,0,0).
     void turnsCmykIntoSrgb_data() {
         QTest::addColumn<QString>("name");
@@ -417,6 +421,9 @@ private Q_SLOTS:
         QTest::newRow("with its profile")
             << "cmyk-profiled.jpg" << ProfiledCmykColour(0, 255, 255, 0);
         QTest::newRow("without a profile") << "cmyk-plain.jpg" << QColor(227, 6, 19);
+        QTest::newRow("TIFF with its profile")
+            << "cmyk-profiled.tif" << ProfiledCmykColour(0, 255, 255, 0);
+        QTest::newRow("16-bit TIFF without a profile") << "cmyk-plain-16.tif" << QColor(227, 6, 19);
     }
     void turnsCmykIntoSrgb() {
         QFETCH(QString, name);
