@@ -502,6 +502,35 @@ private Q_SLOTS:
         QVERIFY2(Near(seen, QColor(227, 6, 19), 6), Describe(seen));
     }
 
+    // A file cut short (a copy or a download that stopped) gives what can be read of it, or
+    // an error that says it cannot be decoded: never a crash, never a picture of nothing.
+    void filesCutShortFailCleanly_data() {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"exif.jpg", "cmyk-profiled.jpg", "plain.png", "picture.tif",
+                                 "cmyk-profiled.tif", "lossy.webp", "animated.gif", "picture.heic",
+                                 "picture.avif", "clip.mp4", "turned.mov"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void filesCutShortFailCleanly() {
+        QFETCH(QString, name);
+        const QString whole = Make(name);
+        if (whole.isEmpty())
+            QSKIP("what makes this fixture is not installed, or the build lacks its kind");
+        QFile file(whole);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (const qsizetype kept : {bytes.size() / 2, bytes.size() / 5, qsizetype(40)}) {
+            const QString cut =
+                PathOf(QStringLiteral("cut-") + QString::number(kept) + u'-' + name);
+            WriteFile(cut, bytes.left(kept));
+            const DecodedPicture decoded = DecodePicture(cut, QSize(32, 32));
+            if (decoded.image.isNull())
+                QVERIFY(decoded.error != DecodeError::None);
+            else
+                QVERIFY(!decoded.image.size().isEmpty() && decoded.error == DecodeError::None);
+        }
+    }
+
     void aMissingFileOrAFolderIsUnreadable() {
         QCOMPARE(DecodePicture(PathOf(QStringLiteral("gone.jpg"))).error, DecodeError::Unreadable);
         QCOMPARE(DecodePicture(m_folder.Path()).error, DecodeError::Unreadable);
