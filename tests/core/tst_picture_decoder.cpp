@@ -382,26 +382,40 @@ private Q_SLOTS:
         QCOMPARE(qAlpha(decoded.image.pixel(8, 24)), 255);
     }
 
-    // A phone's Display P3 picture (PNG, JPEG or TIFF) comes out in sRGB: a P3 colour inside sRGB
-    // lands on its sRGB value, not on the same numbers.
+    // A phone's Display P3 picture (PNG, JPEG, TIFF or HEIC) comes out in sRGB: a P3 colour inside
+    // sRGB lands on its sRGB value, not on the same numbers.
     void turnsWideGamutProfilesIntoSrgb_data() {
         QTest::addColumn<QByteArray>("format");
         QTest::addColumn<int>("tolerance");
         QTest::newRow("PNG") << QByteArray("png") << 2;
         QTest::newRow("JPEG") << QByteArray("jpeg") << 4;
         QTest::newRow("TIFF") << QByteArray("tiff") << 2;
+        QTest::newRow("HEIC") << QByteArray("heic") << 4;
     }
     void turnsWideGamutProfilesIntoSrgb() {
         QFETCH(QByteArray, format);
         QFETCH(int, tolerance);
-        if (!CanWrite(format.constData()))
+        const bool heic = format == "heic";
+        if (heic && !IsKindBuilt(PictureKind::Heif))
+            QSKIP("this build does not decode HEIF");
+        if (!heic && !CanWrite(format.constData()))
             QSKIP("Qt's plugin for the format is not installed");
         const QColor p3(180, 120, 60);
         QImage picture(16, 16, QImage::Format_RGB32);
         picture.fill(p3);
         picture.setColorSpace(QColorSpace::DisplayP3);
         const QString path = PathOf(QStringLiteral("p3.") + QString::fromLatin1(format));
-        WriteFile(path, Encoded(picture, format.constData(), 100));
+        if (heic) {
+            // heif-enc carries the PNG's profile into the HEIC, as phones write theirs.
+            const QString png = PathOf(QStringLiteral("p3-source.png"));
+            WriteFile(png, Encoded(picture, "png"));
+            if (!RunTool(QStringLiteral("heif-enc"),
+                         {QStringLiteral("-q"), QStringLiteral("95"), QStringLiteral("-p"),
+                          QStringLiteral("chroma=444"), png, QStringLiteral("-o"), path}))
+                QSKIP("heif-enc is not installed; scripts/install-deps.sh test installs it");
+        } else {
+            WriteFile(path, Encoded(picture, format.constData(), 100));
+        }
         const QColor expected = QColorSpace(QColorSpace::DisplayP3)
                                     .transformationToColorSpace(QColorSpace::SRgb)
                                     .map(p3);
