@@ -230,6 +230,9 @@ DecodedPicture DecodePicture(const QString& path, QSize box) {
     }
     if (decoded.kind == PictureKind::Unknown)
         decoded.kind = kind;
+    // A conversion or a scaling that found no memory leaves no picture either.
+    if (decoded.image.isNull() && decoded.error == DecodeError::None)
+        decoded.error = DecodeError::CannotDecode;
     return decoded;
 }
 
