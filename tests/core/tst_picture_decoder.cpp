@@ -3,6 +3,7 @@
 #include "cmyk_fixture.h"
 #include "support/temp_folder.h"
 
+#include "thumbnails/decode_budget.h"
 #include "thumbnails/picture_decoder.h"
 #include "thumbnails/thumbnail_job.h"
 
@@ -14,6 +15,12 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -543,6 +550,27 @@ private Q_SLOTS:
             else
                 QVERIFY(!decoded.image.size().isEmpty() && decoded.error == DecodeError::None);
         }
+    }
+
+    // Holds past the budget wait until enough is given back; one larger than the whole
+    // budget goes alone rather than never.
+    void decodesWaitForTheirShareOfTheBudget() {
+        std::atomic<int> stage{0};
+        auto first = std::make_unique<DecodeBudgetHold>(kDecodeBudgetBytes * 6 / 10);
+        std::thread second([&] {
+            const DecodeBudgetHold hold(kDecodeBudgetBytes * 6 / 10);
+            stage = 1;
+            const DecodeBudgetHold small(kDecodeBudgetBytes / 10);
+            stage = 2;
+        });
+        QTest::qWait(200);
+        QCOMPARE(stage.load(), 0);
+        first.reset();
+        second.join();
+        QCOMPARE(stage.load(), 2);
+        auto huge = std::async(std::launch::async,
+                               [] { const DecodeBudgetHold hold(kDecodeBudgetBytes * 3); });
+        QCOMPARE(huge.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     }
 
     void aMissingFileOrAFolderIsUnreadable() {
