@@ -7,7 +7,6 @@
 
 #include "browse/page_settings.h"
 #include "files/paths.h"
-#include "files/regular_file.h"
 #include "gallery/page_assembly.h"
 #include "names/extensions.h"
 #include "platform/directory_list_box.h"
@@ -17,11 +16,9 @@
 #include "platform/open_dialog.h"
 #include "platform/system_services.h"
 #include "platform/toggle_switch.h"
-#include "thumbnails/clip_copy.h"
+#include "thumbnails/picture_decoder.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 
 void TForm1::DirectoryListBox1Change(QObject*) {
@@ -108,34 +105,15 @@ void TForm1::ShowOrOpenSelectedFile(bool OpenInShell) {
         m_services.ShellOpen(this, PreviewPath);
         return;
     }
-    // The extension names the decoder; a file that holds another kind of picture fails to
-    // decode like a damaged one. A picture that cannot be decoded leaves the preview as it
-    // was, without a word; so does a name that is no regular file (a pipe called x.png would
-    // otherwise block the window in open() for good).
-    // A clip is shown by a frame from a tenth into it.
-    if (KindOfExt(ext) == FileKind::Clip) {
-        const QImage still = ClipStillFrame(PreviewPath);
-        if (!still.isNull()) {
-            Image1->SetPicture(still);
-            Image1->setAccessibleName(PreviewName(QFileInfo(PreviewPath).fileName()));
-        }
-        return;
-    }
-    QFile file;
-    if (!TryOpenRegularFile(file, PreviewPath))
-        return;
-    QImageReader reader(&file, ext.sliced(1).toLower().toLatin1());
-    reader.setAutoDetectImageFormat(false);
-    reader.setAutoTransform(true);
-    // A photo of many megapixels is decoded straight to a size the preview can show sharply,
-    // which for JPEG is many times quicker and smaller than decoding it whole.
-    const QSize full = reader.size();
+    // The picture is decoded by what it holds, as for the thumbnails (a clip by a still
+    // frame). A picture that cannot be decoded leaves the preview as it was, without a word;
+    // so does a name that is no regular file (a pipe called x.png would otherwise block the
+    // window in open() for good). A photo of many megapixels is decoded straight to a size
+    // the preview can show sharply, which for JPEG is many times quicker and smaller.
     const QSize room = Image1->size() * 2 * Image1->devicePixelRatioF();
-    if (full.isValid() && (full.width() > room.width() || full.height() > room.height()))
-        reader.setScaledSize(full.scaled(room, Qt::KeepAspectRatio));
-    const QImage picture = reader.read();
-    if (!picture.isNull()) {
-        Image1->SetPicture(picture);
+    const DecodedPicture decoded = DecodePicture(PreviewPath, room);
+    if (!decoded.image.isNull()) {
+        Image1->SetPicture(decoded.image);
         Image1->setAccessibleName(PreviewName(QFileInfo(PreviewPath).fileName()));
     }
 }

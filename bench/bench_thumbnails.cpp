@@ -105,7 +105,7 @@ double Floor(const QString& folder, const QStringList& names, qint64* bytes) {
                 const QSize full = reader.size();
                 reader.setScaledSize(ThumbnailSize(full, kScreenCopyEdge));
                 const QImage copy = reader.read();
-                total += EncodeWebp(copy).size();
+                total += EncodeWebp(copy, kScreenCopyQuality, kScreenCopyEffort).size();
                 total += EncodeWebp(copy.scaled(ThumbnailSize(full, kEdge), Qt::IgnoreAspectRatio,
                                                 Qt::SmoothTransformation))
                              .size();

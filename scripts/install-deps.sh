@@ -11,10 +11,11 @@ packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-
 packages+=(qt6-image-formats-plugins qt6-translations-l10n)
 # The file order's Polish collation (ICU); building and checking the Debian package.
 packages+=(libicu-dev dpkg-dev file)
-# Clips: their copies a browser plays (H.264 through Debian's libavcodec, with libx264) and
-# their still frames, through FFmpeg's libraries.
-packages+=(pkg-config libavformat-dev libavcodec-dev libavutil-dev libswscale-dev
-           libswresample-dev)
+# HEIC, HEIF and AVIF (libheif), colour profiles and CMYK (lcms2, with libjpeg and libtiff
+# for reading CMYK JPEGs and TIFFs), clips (FFmpeg's libraries), found through pkg-config.
+# Thumbnails and copies are encoded through libwebp itself.
+packages+=(pkg-config libheif-dev liblcms2-dev libjpeg62-turbo-dev libtiff-dev libavformat-dev
+           libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libwebp-dev)
 if [ "$mode" = test ]; then
     # The package test checks the Debian package with lintian and drives the unpacked
     # program's window on a virtual display.
@@ -34,6 +35,10 @@ if [ "$mode" = test ]; then
     # The fuzz targets: clang with its libFuzzer and sanitizer runtimes. (The sanitizer build
     # of the tests uses GCC's own, which build-essential brings.)
     packages+=(clang libclang-rt-dev)
+fi
+if [ "$mode" = test ]; then
+    # The decoder test makes its GIF, HEIC, AVIF and clip fixtures with these.
+    packages+=(imagemagick libheif-examples ffmpeg)
 fi
 # The page bench (bench/page_load.sh): Chromium, node, and ImageMagick to make its photos.
 if [ "$mode" = bench ]; then

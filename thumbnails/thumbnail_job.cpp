@@ -5,6 +5,7 @@
 #include "files/safe_save.h"
 #include "names/extensions.h"
 #include "thumbnails/clip_copy.h"
+#include "thumbnails/decode_budget.h"
 #include "thumbnails/file_stamp.h"
 #include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
@@ -22,6 +23,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -280,7 +282,9 @@ bool ThumbnailJob::State::IsUpToDate(const OutputFolder& folder, const QString& 
 
 QString ThumbnailJob::State::Write(OutputFolder& folder, const QString& name, const QImage& image,
                                    QFileDevice::Permissions allowed) {
-    const QByteArray bytes = EncodeWebp(image);
+    const bool copy = &folder == &copies;
+    const QByteArray bytes = EncodeWebp(image, copy ? kScreenCopyQuality : kThumbnailQuality,
+                                        copy ? kScreenCopyEffort : kThumbnailEffort);
     if (bytes.isEmpty())
         return QStringLiteral("nie udało się zakodować obrazu %1 x %2 jako WebP")
             .arg(image.width())
@@ -345,6 +349,9 @@ Outcome ThumbnailJob::State::MakeOne(const QString& picture) {
         edges.append(thumbnails.edge);
     if (copy)
         edges.append(copies.edge);
+    // Held until both are written: the copy's encoder holds more than its decode.
+    const int largest = *std::max_element(edges.cbegin(), edges.cend());
+    const DecodeBudgetHold budget(DecodeBytesEstimate(source, QSize(largest, largest), 1));
     const QList<QImage> images = DecodeForEdges(source, edges);
     if (images.isEmpty())
         return WhyNotDecoded(source);
@@ -380,16 +387,10 @@ Outcome ThumbnailJob::State::MakeClip(const QString& clip, const QString& source
         return Outcome::UpToDate;
     bool written = true;
     if (makePoster) {
-        QList<QImage> images = DecodeForEdges(source, {thumbnails.edge});
-        if (images.isEmpty()) {
-            const QImage still = ClipStillFrame(source);
-            if (still.isNull())
-                return WhyNotDecoded(source);
-            const QSize size = ThumbnailSize(still.size(), thumbnails.edge);
-            images.append(size == still.size() ? still
-                                               : still.scaled(size, Qt::IgnoreAspectRatio,
-                                                              Qt::SmoothTransformation));
-        }
+        // The decoder gives a clip's still frame as it gives a picture.
+        const QList<QImage> images = DecodeForEdges(source, {thumbnails.edge});
+        if (images.isEmpty())
+            return WhyNotDecoded(source);
         if (const QString why = Write(thumbnails, poster, images.first(), allowed);
             !why.isEmpty()) {
             NoteFailure(clip, false, why);

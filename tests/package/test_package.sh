@@ -78,7 +78,8 @@ grep -q '^MimeType=.*inode/directory;' "$root/usr/share/applications/pixtoma.des
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 for library in libqt6core6 libqt6gui6 libqt6widgets6 libicu libc6 libstdc++6 \
-    qt6-image-formats-plugins qt6-translations-l10n; do
+    qt6-image-formats-plugins qt6-translations-l10n \
+    libheif1 liblcms2-2 libjpeg62-turbo libtiff6 libavformat libavcodec libswscale libwebp7; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library"
 done
 [ "$(dpkg-deb -f "$deb" Package)" = pixtoma ] || fail "the package is not named pixtoma"

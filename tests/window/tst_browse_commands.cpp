@@ -427,6 +427,9 @@ private Q_SLOTS:
         QTest::newRow("bmp") << u"c.bmp"_s << PictureBytes({13, 7}, "BMP") << QSize(13, 7);
         QTest::newRow("gif") << u"d.gif"_s << GifBytes({9, 5}) << QSize(9, 5);
         QTest::newRow("ico") << u"e.ico"_s << PictureBytes({32, 16}, "ICO") << QSize(32, 16);
+        // Shown by what it holds, whatever its name says.
+        QTest::newRow("PNG named .jpg")
+            << u"f.jpg"_s << PictureBytes({21, 11}, "PNG") << QSize(21, 11);
     }
     void selectingAPictureShowsIt() {
         QFETCH(QString, name);
@@ -473,8 +476,7 @@ private Q_SLOTS:
         QTest::newRow("damaged picture keeps the last one")
             << u"x.jpg"_s << QByteArray("not a picture") << false;
         QTest::newRow("empty picture keeps the last one") << u"y.png"_s << QByteArray("") << false;
-        QTest::newRow("a PNG named .jpg is decoded as JPEG and fails")
-            << u"z.jpg"_s << png << false;
+        // (A PNG named .jpg is shown by its content: see selectingAPictureShowsIt.)
     }
     void selectingAnythingElse() {
         QFETCH(QString, name);

@@ -1,0 +1,3 @@
+#include "thumbnails/large_blocks.h"
+
+void ReturnLargeBlocksToSystem() {}
