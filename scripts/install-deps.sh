@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Pixtoma needs on Debian 12, and only what is
-# missing. Usage: scripts/install-deps.sh [run|test|bench]
+# missing. Usage: scripts/install-deps.sh [run|test|bench|windows]
 set -euo pipefail
 
 mode=${1:-run}
@@ -22,6 +22,11 @@ if [ "$mode" = test ]; then
     # The fuzz targets: clang with its libFuzzer and sanitizer runtimes. (The sanitizer build
     # of the tests uses GCC's own, which build-essential brings.)
     packages+=(clang libclang-rt-dev)
+fi
+# The Windows build (scripts/windows.sh): Debian's MinGW-w64 cross compiler, Wine to run the
+# tests, NSIS for the installer and xz for the SDK archive. The native Qt above gives the cross build its host tools.
+if [ "$mode" = windows ]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xz-utils)
 fi
 # The page bench (bench/page_load.sh): Chromium, node, and ImageMagick to make its photos.
 if [ "$mode" = bench ]; then

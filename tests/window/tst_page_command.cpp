@@ -1,4 +1,3 @@
-#include "support/file_size_limit.h"
 #include "platform/button.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
@@ -53,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(kHeader, images, 4, kFooter.mid(0)));
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 4"_s);
         QCOMPARE(w.ImageCount, 4);
-        QCOMPARE(w.PagePath, QDir(fixture.pictures.Path()).filePath(u"pixtoma.html"_s));
+        QCOMPARE(w.PagePath, fixture.pictures.FilePath(u"pixtoma.html"_s));
         QCOMPARE(w.ItemName, u"Źdźbło 10.jpeg"_s);
         QCOMPARE(w.ItemId, u"myImg4"_s);
         QCOMPARE(fixture.services.beeps, QList<unsigned>{MB_ICONINFORMATION});
@@ -143,6 +142,9 @@ private Q_SLOTS:
         QTest::newRow("header template, last byte fails") << false << true;
     }
     void saveThatDoesNotFitKeepsTheFileThatWasThere() {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a file size limit, which Windows does not have");
+#else
         QFETCH(bool, page);
         QFETCH(bool, lastByte);
         WindowFixture fixture;
@@ -180,11 +182,15 @@ private Q_SLOTS:
         QCOMPARE(again.readAll(), before);
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 0"_s);
         QVERIFY(fixture.services.beeps.isEmpty());
+#endif
     }
 
     // A page name that is a link (planted by someone else, pointing at their file, or at
     // nothing) is replaced by the page itself; nothing is written where the link points.
     void pageNamedByALinkIsReplacedNotWrittenThrough() {
+#ifndef Q_OS_UNIX
+        QSKIP("a link on Windows is a shortcut file, which no file call goes through");
+#else
         WindowFixture fixture;
         TempFolder elsewhere;
         const QByteArray precious = "someone else's file";
@@ -198,12 +204,16 @@ private Q_SLOTS:
         QCOMPARE(elsewhere.Read(u"other.html"_s), precious);
         QVERIFY(!QFileInfo(fixture.pictures.FilePath(u"pixtoma.html"_s)).isSymLink());
         QVERIFY(fixture.pictures.Read(u"pixtoma.html"_s).contains("\r\n<title>Lato</title>\r\n"));
+#endif
     }
 
     // Every picture of the page loads exactly its file: a leading blank is kept in the
     // address, a leading U+FEFF survives, and names that are not UTF-8, which no text can
     // name, are left out of the list and the page and counted under the button.
     void oddNamesLoadTheirOwnFileOrAreLeftOutAndCounted() {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows names are UTF-16 text: no name is bytes that are not text");
+#else
         WindowFixture fixture;
         fixture.pictures.Write(u"a.jpg"_s, "x");
         fixture.pictures.Write(u" b.png"_s, "x");
@@ -224,6 +234,7 @@ private Q_SLOTS:
         // Still there under their bytes, for nothing may have renamed or removed them.
         for (FileNamedByBytes& name : oddNames)
             QVERIFY(name.Remove());
+#endif
     }
 
     // A page that cannot be written: the error box, no page and nothing half-written, no new
@@ -303,7 +314,7 @@ private Q_SLOTS:
                  Page(titled("Pierwsza"), Img(0, "a.jpg", "a"), 1, kFooter));
         QCOMPARE(fixture.pictures.Read(u"Druga/pixtoma.html"_s),
                  Page(titled("Druga"), Img(0, "b.jpg", "b"), 1, kFooter));
-        QCOMPARE(w.PagePath, second + u"/pixtoma.html"_s);
+        QCOMPARE(w.PagePath, QDir::toNativeSeparators(second + u"/pixtoma.html"_s));
     }
 
     // Templates as they come: one that is not UTF-8 is read with replacement characters, and

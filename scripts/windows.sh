@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Cross-builds Pixtoma and every test program for x86_64 Windows (warnings are errors) into
+# build-windows/ and runs the tests under Wine; arguments go to ctest (-R NAME, ...). The Windows SDK (Qt and ICU for Windows) is
+# taken from ../shared/windows beside the checkout, or from PIXTOMA_WINDOWS_SDK_DIR, checked
+# against its SHA-256 and unpacked into the build folder.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build="${PIXTOMA_WINDOWS_BUILD:-$root/build-windows}"
+sdk_dir="${PIXTOMA_WINDOWS_SDK_DIR:-$root/../shared/windows}"
+jobs="${PIXTOMA_JOBS:-$(nproc)}"
+[ "$jobs" -le 4 ] || jobs=4
+
+"$root/scripts/install-deps.sh" windows
+
+archive="$sdk_dir/pixtoma-windows-sdk.tar.xz"
+[ -f "$archive" ] || { echo "windows.sh: no SDK at $archive (set PIXTOMA_WINDOWS_SDK_DIR)" >&2; exit 1; }
+sum=$(cut -d' ' -f1 "$archive.sha256")
+echo "$sum  $archive" | sha256sum --check --quiet -
+# Unpacked again only when the archive is another one.
+sdk="$build/sdk/pixtoma-windows-sdk"
+if [ "$(cat "$build/sdk/.sha256" 2>/dev/null || true)" != "$sum" ]; then
+    rm -rf "$build/sdk"
+    mkdir -p "$build/sdk"
+    tar -xJf "$archive" -C "$build/sdk"
+    echo "$sum" >"$build/sdk/.sha256"
+fi
+
+# Optional libraries the SDK does not hold stay off.
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$sdk/mingw-w64-x86_64.cmake" \
+      -DCMAKE_BUILD_TYPE=Release -DPIXTOMA_WERROR=ON -DPIXTOMA_BUILD_BENCH=OFF \
+      -DPIXTOMA_HEIF=OFF -DPIXTOMA_LCMS=OFF -DPIXTOMA_FFMPEG=OFF \
+      -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tests/support/run_under_wine.sh"
+cmake --build "$build" -j"$jobs"
+
+# Every test program under Wine, in a fresh prefix of the build folder.
+windows_path() { local path=$1; echo "Z:${path//\//\\}"; }
+export PIXTOMA_WINE_PREFIX="$build/wine"
+rm -rf "$PIXTOMA_WINE_PREFIX"
+dlls=("$sdk/qt6/bin" "$sdk/icu/bin" /usr/lib/gcc/x86_64-w64-mingw32/12-posix /usr/x86_64-w64-mingw32/lib)
+PIXTOMA_WINE_DLLS=""
+for folder in "${dlls[@]}"; do
+    PIXTOMA_WINE_DLLS+="${PIXTOMA_WINE_DLLS:+;}$(windows_path "$folder")"
+done
+export PIXTOMA_WINE_DLLS
+export PIXTOMA_WINE_PLUGINS
+PIXTOMA_WINE_PLUGINS=$(windows_path "$sdk/qt6/plugins")
+# The prefix is made once, before the tests start side by side in it.
+WINEPREFIX="$PIXTOMA_WINE_PREFIX" WINEDEBUG=-all wineboot --init >/dev/null 2>&1
+WINEPREFIX="$PIXTOMA_WINE_PREFIX" wineserver --wait
+cd "$build"
+status=0
+ctest --output-on-failure --no-tests=error -j"$jobs" "$@" || status=$?
+WINEPREFIX="$PIXTOMA_WINE_PREFIX" wineserver --kill 2>/dev/null || true
+exit $status
