@@ -106,6 +106,9 @@ public:
 } // namespace
 
 std::unique_ptr<SystemServices> MakeSystemServices() {
+    // A drive without its disk (a card reader, an empty DVD drive) fails a look at it at once
+    // instead of stopping the window behind the system's "no disk" box.
+    ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     return std::make_unique<WindowsSystemServices>();
 }
 

@@ -24,9 +24,10 @@ if [ "$mode" = test ]; then
     packages+=(clang libclang-rt-dev)
 fi
 # The Windows build (scripts/windows.sh): Debian's MinGW-w64 cross compiler, Wine to run the
-# tests, NSIS for the installer and xz for the SDK archive. The native Qt above gives the cross build its host tools.
+# tests with Wine's own Tahoma (fonts-wine), NSIS for the installer and xz for the SDK
+# archive. The native Qt above gives the cross build its host tools (moc, rcc, uic).
 if [ "$mode" = windows ]; then
-    packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis xz-utils)
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis xz-utils)
 fi
 # The page bench (bench/page_load.sh): Chromium, node, and ImageMagick to make its photos.
 if [ "$mode" = bench ]; then

@@ -46,6 +46,9 @@ export PIXTOMA_WINE_PLUGINS
 PIXTOMA_WINE_PLUGINS=$(windows_path "$sdk/qt6/plugins")
 # The prefix is made once, before the tests start side by side in it.
 WINEPREFIX="$PIXTOMA_WINE_PREFIX" WINEDEBUG=-all wineboot --init >/dev/null 2>&1
+# Wine's own Tahoma (fonts-wine), the window's face, installed as Windows installs a font.
+cp /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
+   "$PIXTOMA_WINE_PREFIX/drive_c/windows/Fonts/"
 WINEPREFIX="$PIXTOMA_WINE_PREFIX" wineserver --wait
 cd "$build"
 status=0

@@ -23,8 +23,27 @@ trap 'rm -f "$log"' EXIT
 # Only Qt Test programs write such a log; any other program runs as it is.
 if [[ "$(basename "$program")" == tst_* ]]; then
     # Wine's drive Z: is the root of this machine.
-    wine "$program" "$@" -o "Z:${log//\//\\},txt" </dev/null
-    status=$?
+    wine "$program" "$@" -o "Z:${log//\//\\},txt" </dev/null &
+    child=$!
+    # Now and then a program that has finished its tests does not end under Wine: once its
+    # log is complete it is given a while, then ended, and its own totals tell the result.
+    while kill -0 "$child" 2>/dev/null; do
+        if grep -q '^\*\*\*\*\*\*\*\*\* Finished testing of' "$log" 2>/dev/null; then
+            for _ in $(seq 50); do kill -0 "$child" 2>/dev/null || break; sleep 0.2; done
+            break
+        fi
+        sleep 0.2
+    done
+    if kill -0 "$child" 2>/dev/null; then
+        kill "$child" 2>/dev/null
+        wait "$child"
+        failed=$(sed -n 's/^Totals: [0-9]* passed, \([0-9]*\) failed.*/\1/p' "$log")
+        status=${failed:-1}
+        echo "(the program did not end by itself after its tests; its totals give the result)"
+    else
+        wait "$child"
+        status=$?
+    fi
     cat "$log"
 else
     wine "$program" "$@" </dev/null

@@ -519,7 +519,10 @@ private Q_SLOTS:
         QTest::newRow("picture named without a dot") << u"README"_s << png << true;
         QTest::newRow("picture whose last extension is .txt")
             << u"photo.jpeg.txt"_s << jpeg << true;
+#ifdef Q_OS_UNIX
+        // Windows drops a trailing dot from the names it makes.
         QTest::newRow("picture named only a dot") << u"photo."_s << png << true;
+#endif
         QTest::newRow("damaged picture keeps the last one")
             << u"x.jpg"_s << QByteArray("not a picture") << false;
         QTest::newRow("empty picture keeps the last one") << u"y.png"_s << QByteArray("") << false;
@@ -670,8 +673,12 @@ private Q_SLOTS:
         const QString photos = fixture.pictures.FilePath(u"Photos"_s);
         TForm1& w = fixture.Open();
         w.DirectoryListBox1->SetDirectory(photos);
-        if (removed)
+        if (removed) {
+            // Windows removes no folder that is a process's working folder, as the tree makes
+            // the one it shows: the other program that removes it is in another one.
+            QDir::setCurrent(fixture.program.Path());
             QVERIFY(QDir(fixture.pictures.Path()).rmdir(u"Photos"_s));
+        }
 
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QCOMPARE(fixture.services.shellOpens, removed ? QStringList{} : QStringList{photos});
@@ -748,6 +755,10 @@ private Q_SLOTS:
     // Folders are named in the tree as exactly their bytes say: one starting with U+FEFF can
     // be entered, one whose name is not UTF-8 is left out rather than shown broken.
     void folderTreeShowsOnlyFoldersItCanEnter() {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows names are text, never bytes, and Wine drops a leading U+FEFF from the "
+              "names of the folders it lists");
+#else
         WindowFixture fixture;
         QDir pictures(fixture.pictures.Path());
         QVERIFY(pictures.mkdir(u"\uFEFFLato"_s));
@@ -769,6 +780,7 @@ private Q_SLOTS:
 #ifdef Q_OS_UNIX
         // Removed by its bytes: the temporary folder cannot name it to remove it.
         QCOMPARE(::rmdir(broken.constData()), 0);
+#endif
 #endif
     }
 
