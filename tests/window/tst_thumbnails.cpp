@@ -26,6 +26,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
+#include <QFontDatabase>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -195,6 +196,11 @@ class TestThumbnails : public QObject {
 
 private Q_SLOTS:
     void switchSitsRightOfTheZoomSwitchAndStartsOn() {
+#ifdef Q_OS_WIN
+        if (!QFontDatabase::hasFamily(u"Tahoma"_s))
+            QSKIP("Qt's offscreen platform on Windows finds no Tahoma under Wine, so "
+                  "the texts are measured in a stand-in much wider than the window's face");
+#endif
         Gallery g;
         TForm1& w = g.Open();
         QCOMPARE(w.ThumbnailsSwitch->State(), tssOn);
