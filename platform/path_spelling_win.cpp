@@ -18,8 +18,7 @@ QString StoredSpelling(const QString& cleanPath) {
         // The long form, so that folders deeper than the old 260-character limit are found too.
         const QString longForm = QStringLiteral("\\\\?\\") + QDir::toNativeSeparators(probe);
         WIN32_FIND_DATAW found;
-        const HANDLE search =
-            ::FindFirstFileW(reinterpret_cast<LPCWSTR>(longForm.utf16()), &found);
+        const HANDLE search = ::FindFirstFileW(reinterpret_cast<LPCWSTR>(longForm.utf16()), &found);
         if (search == INVALID_HANDLE_VALUE)
             return cleanPath;
         ::FindClose(search);

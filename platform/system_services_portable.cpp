@@ -1,6 +1,7 @@
 #include "platform/system_services_qt.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 std::unique_ptr<SystemServices> MakeSystemServices() {
@@ -12,4 +13,13 @@ std::unique_ptr<SystemServices> MakeSystemServices() {
 QString HandOverAddress(const QString& name) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return folder.isEmpty() ? QString() : QDir(folder).filePath(name + QStringLiteral(".socket"));
+}
+
+// A path's own bytes, which need not be text.
+QByteArray HandOverBytes(const QString& text) {
+    return QFile::encodeName(text);
+}
+
+QString HandOverText(const QByteArray& bytes) {
+    return QFile::decodeName(bytes);
 }

@@ -119,7 +119,7 @@ void QtSystemServices::ListenForHandOvers(const QString& name,
                 text->append(socket->readAll());
                 socket->deleteLater();
                 if (!text->isEmpty() && text->size() <= kMaxHandOver)
-                    received(QFile::decodeName(*text));
+                    received(HandOverText(*text));
             });
         }
     });
@@ -140,7 +140,7 @@ bool QtSystemServices::HandOver(const QString& name, const QString& text) {
     }
     if (socket.state() != QLocalSocket::ConnectedState)
         return false;
-    socket.write(QFile::encodeName(text));
+    socket.write(HandOverBytes(text));
     if (!socket.waitForBytesWritten(5000))
         return false;
     socket.disconnectFromServer();

@@ -49,5 +49,10 @@ std::unique_ptr<SystemServices> MakeSystemServices();
 // system has its own, beside MakeSystemServices.
 QString HandOverAddress(const QString& name);
 
+// A hand-over's text as it goes over the channel, and back: each system has its own form,
+// beside HandOverAddress, that keeps every path of the system whole.
+QByteArray HandOverBytes(const QString& text);
+QString HandOverText(const QByteArray& bytes);
+
 // The "Name|*.a;*.b" filter form turned into Qt's "Name (*.a *.b)", pairs joined by ";;".
 QString QtFilterFrom(const QString& pipeFilter);

@@ -117,3 +117,13 @@ std::unique_ptr<SystemServices> MakeSystemServices() {
 QString HandOverAddress(const QString& name) {
     return name + u'-' + qEnvironmentVariable("USERNAME");
 }
+
+// Windows paths are UTF-16 text, and the system's 8-bit code page cannot hold every name ("Łódź"
+// under a Western one): UTF-8 carries them whole.
+QByteArray HandOverBytes(const QString& text) {
+    return text.toUtf8();
+}
+
+QString HandOverText(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes);
+}

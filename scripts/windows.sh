@@ -44,6 +44,10 @@ done
 export PIXTOMA_WINE_DLLS
 export PIXTOMA_WINE_PLUGINS
 PIXTOMA_WINE_PLUGINS=$(windows_path "$sdk/qt6/plugins")
+# Qt's offscreen platform on Windows reads its fonts from one folder, not from the system: the
+# window tests measure their texts in Wine's Tahoma from there.
+export QT_QPA_FONTDIR
+QT_QPA_FONTDIR=$(windows_path /usr/share/wine/fonts)
 # The prefix is made once, before the tests start side by side in it.
 WINEPREFIX="$PIXTOMA_WINE_PREFIX" WINEDEBUG=-all wineboot --init >/dev/null 2>&1
 # Wine's own Tahoma (fonts-wine), the window's face, installed as Windows installs a font.
