@@ -7,6 +7,7 @@
 #include "support/special_files.h"
 
 #include <QAbstractItemView>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QStyle>
@@ -522,6 +523,15 @@ void TestDirectoryListBox::driveBoxFollowsFolderAndMovesToChosenVolume() {
 #ifdef Q_OS_LINUX
     for (const QString& pseudo : {u"/proc"_s, u"/sys"_s, u"/dev/pts"_s, u"/sys/fs/cgroup"_s})
         QVERIFY2(!roots.contains(pseudo), qPrintable(pseudo));
+#endif
+#ifdef Q_OS_WIN
+    // The drive letters, each root written as Windows writes it.
+    QStringList texts;
+    for (int i = 0; i < drives.count(); ++i)
+        texts.append(drives.itemText(i));
+    for (const QString& text : texts)
+        QVERIFY2(QRegularExpression(u"^[A-Z]:\\\\$"_s).match(text).hasMatch(), qPrintable(text));
+    QVERIFY2(texts.contains(u"C:\\"_s), qPrintable(texts.join(u' ')));
 #endif
     QCOMPARE(drives.currentData().toString(), QStorageInfo(m_root).rootPath());
 

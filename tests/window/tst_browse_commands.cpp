@@ -857,6 +857,28 @@ private Q_SLOTS:
 #endif
     }
 
+    // Letter case tells no names apart on Windows: STRONA.ICO chosen where strona.ico lies is
+    // the icon that is there, so the question comes first, and No keeps it.
+    void iconNamedInOtherLettersIsTheOneThere() {
+#ifndef Q_OS_WIN
+        QSKIP("letter case tells names apart here");
+#else
+        WindowFixture fixture;
+        TempFolder icons;
+        const QString chosen = icons.Write(u"STRONA.ICO"_s, "nowa ikona");
+        fixture.pictures.Write(u"strona.ico"_s, "stara ikona");
+        TForm1& w = fixture.Open();
+        ShowExtended(w);
+        fixture.services.copyForReal = true;
+        fixture.services.openFileNames = {chosen};
+        fixture.services.answers = {IDNO};
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QCOMPARE(w.Edit5->Text(), u"STRONA.ICO"_s);
+        QCOMPARE(fixture.services.boxes.size(), 1);
+        QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), QByteArray("stara ikona"));
+#endif
+    }
+
     // ---- The icon chooser ----
 
     void iconChooser_data() {

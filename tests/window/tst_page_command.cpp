@@ -4,6 +4,8 @@
 #include "platform/label.h"
 #include "platform/directory_list_box.h"
 #include "platform/toggle_switch.h"
+#include "files/paths.h"
+#include "support/held_open_file.h"
 #include "support/file_size_limit.h"
 #include "support/special_files.h"
 #include "window_fixture.h"
@@ -235,6 +237,70 @@ private Q_SLOTS:
         for (FileNamedByBytes& name : oddNames)
             QVERIFY(name.Remove());
 #endif
+    }
+
+    // A page Windows lets no program replace: read-only, or held open by another program
+    // without sharing. The save is reported, the page stays as it was, nothing is left beside
+    // it and there is no beep.
+    void pageWindowsWillNotReplaceIsReportedAndKept_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only") << true;
+        QTest::newRow("held open by another program") << false;
+    }
+    void pageWindowsWillNotReplaceIsReportedAndKept() {
+#ifndef Q_OS_WIN
+        QSKIP("only Windows keeps a read-only or open file from being replaced");
+#else
+        QFETCH(bool, readOnly);
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        const QByteArray before = FileForm({"<title>poprzednia</title>"});
+        const QString page = fixture.pictures.Write(u"pixtoma.html"_s, before);
+        TForm1& w = fixture.Open();
+        w.Edit4->SetText(u"Lato"_s);
+        {
+            std::unique_ptr<HeldOpenFile> held;
+            if (readOnly) {
+                QVERIFY(QFile::setPermissions(page, QFileDevice::ReadOwner));
+            } else {
+                held = std::make_unique<HeldOpenFile>(page);
+                QVERIFY(held->Held());
+            }
+            Press(w.Button1);
+        }
+        QFile::setPermissions(page, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(fixture.services.errors.size(), 1);
+        QVERIFY2(fixture.services.errors[0].contains(page), qPrintable(fixture.services.errors[0]));
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), before);
+        QCOMPARE(QDir(fixture.pictures.Path()).entryList({u"*pixtoma*"_s}, QDir::Files | QDir::Hidden),
+                 QStringList{u"pixtoma.html"_s});
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 0"_s);
+        QVERIFY(fixture.services.beeps.isEmpty());
+#endif
+    }
+
+    // A folder deeper than the old limit of 260 characters to a Windows path: entered, listed,
+    // and its page written like any other.
+    void folderBeyondTheOldPathLimit() {
+        WindowFixture fixture;
+        QString deep = fixture.pictures.Path();
+        while (deep.size() <= 300)
+            deep = QDir::toNativeSeparators(deep + u"/zdjęcia z wakacji nad morzem w Łebie"_s);
+        QVERIFY(QDir().mkpath(deep));
+        QFile picture(deep + u"/a.jpg"_s);
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.close();
+        TForm1& w = fixture.Open(false);
+        w.DirectoryListBox1->SetDirectory(deep);
+        QCOMPARE(w.DirectoryListBox1->Directory(), deep);
+        QCOMPARE(w.FileListBox1->Names().ToStringList(), QStringList{u"a.jpg"_s});
+        Press(w.Button1);
+        QCOMPARE(fixture.services.errors, QStringList());
+        QCOMPARE(w.PagePath, JoinPath(deep, u"pixtoma.html"_s));
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
+        QFile page(w.PagePath);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), Page(kHeader, Img(0, "a.jpg", "a"), 1, kFooter));
     }
 
     // A page that cannot be written: the error box, no page and nothing half-written, no new
