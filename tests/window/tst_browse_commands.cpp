@@ -1,10 +1,11 @@
+#include "files/paths.h"
 #include "platform/button.h"
 #include "platform/directory_list_box.h"
+#include "platform/drive_combo_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
 #include "platform/image_view.h"
 #include "platform/toggle_switch.h"
-#include "files/paths.h"
 #include "support/file_size_limit.h"
 #include "support/held_open_file.h"
 #include "support/picture_bytes.h"
@@ -108,7 +109,9 @@ void DoubleClickFile(TForm1& w, const QString& name) {
 
 // Test data names folders relative to the pictures folder with "%P".
 QString Expand(const QString& text, const WindowFixture& fixture) {
-    return QString(text).replace(u"%P"_s, fixture.pictures.Path());
+    return QString(text)
+        .replace(u"%P"_s, fixture.pictures.Path())
+        .replace(u"%U"_s, fixture.pictures.Path().toUpper());
 }
 
 // A subfolder Photos of the pictures holding a page with a title and an icon.
@@ -156,8 +159,8 @@ private Q_SLOTS:
             << u"%P\\Photos"_s << int(Qt::Key_Return) << u"%P/Photos"_s << false;
         QTest::newRow("trailing backslash, then an arrow")
             << u"%P\\Photos\\"_s << int(Qt::Key_Left) << u"%P/Photos"_s << true;
-        QTest::newRow("other letter case") << u"%P/PHOTOS"_s << int(Qt::Key_Return)
-                                           << u"%P/Photos"_s << false;
+        QTest::newRow("other letter case")
+            << u"%P/PHOTOS"_s << int(Qt::Key_Return) << u"%P/Photos"_s << false;
 #endif
     }
     void typedPathMovesTheTreeAtTheNextKey() {
@@ -231,6 +234,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("moves");
         QTest::newRow("exactly as the tree shows it") << u"%P"_s << false;
         QTest::newRow("with a trailing separator") << u"%P/"_s << true;
+#ifdef Q_OS_WIN
+        // Other texts for the same folder, as a Windows user may type them: each moves the
+        // tree to the folder it shows, which then reads as the file system spells it.
+        QTest::newRow("with a trailing backslash") << u"%P\\"_s << true;
+        QTest::newRow("in capitals") << u"%U"_s << true;
+#endif
     }
     void keyInTheFieldShowingTheFolder() {
         QFETCH(QString, text);
@@ -250,6 +259,27 @@ private Q_SLOTS:
         QCOMPARE(w.Edit1->Text(), text);
         QCOMPARE(w.Edit4->Text(), moves ? u"Lato"_s : u"Zima"_s);
         QCOMPARE(w.Edit5->Text(), moves ? u"ikona.ico"_s : u"zima.ico"_s);
+    }
+
+    // A drive's root typed into the path field: the tree shows it as C:\ and the drive box
+    // its drive.
+    void typedDriveRootIsEntered() {
+#ifndef Q_OS_WIN
+        QSKIP("drives are Windows' own");
+#else
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        const QString root = fixture.pictures.Path().left(3);
+        QCOMPARE(root.at(2), u'\\');
+        w.Edit1->SetText(root);
+        QSignalSpy changes(w.DirectoryListBox1, &TDirectoryListBox::Change);
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(w.DirectoryListBox1->Directory(), root);
+        QCOMPARE(w.DriveComboBox1->currentText(), root);
+        QCOMPARE(w.Edit1->Text(), root);
+        QVERIFY(fixture.services.errors.isEmpty());
+#endif
     }
 
     void pathThatIsNoFolderIsIgnored_data() {
@@ -409,7 +439,8 @@ private Q_SLOTS:
 
     void unreadablePageIsReportedAndLeavesTheFieldsEmpty() {
 #ifndef Q_OS_UNIX
-        QSKIP("a file that opens but cannot be read is a Linux device file; heldOpenPageIsReportedAndLeavesTheFieldsEmpty is the Windows case");
+        QSKIP("a file that opens but cannot be read is a Linux device file; "
+              "heldOpenPageIsReportedAndLeavesTheFieldsEmpty is the Windows case");
 #else
         WindowFixture fixture;
         QVERIFY(QDir(fixture.pictures.Path()).mkdir(u"Photos"_s));
@@ -793,7 +824,8 @@ private Q_SLOTS:
     }
     void iconCopyNeverWritesThroughALinkNorLosesTheOldIcon() {
 #ifndef Q_OS_UNIX
-        QSKIP("needs links and a file size limit, which Windows does not have; heldOpenIconIsReportedAndKeptWhole is the Windows case");
+        QSKIP("needs links and a file size limit, which Windows does not have; "
+              "heldOpenIconIsReportedAndKeptWhole is the Windows case");
 #else
         QFETCH(bool, link);
         WindowFixture fixture;
@@ -852,7 +884,8 @@ private Q_SLOTS:
         }
         QCOMPARE(w.Edit5->Text(), u"strona.ico"_s);
         QCOMPARE(fixture.services.errors.size(), 1);
-        QVERIFY2(fixture.services.errors[0].contains(target), qPrintable(fixture.services.errors[0]));
+        QVERIFY2(fixture.services.errors[0].contains(target),
+                 qPrintable(fixture.services.errors[0]));
         QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), QByteArray("stara ikona"));
 #endif
     }
@@ -951,7 +984,8 @@ private Q_SLOTS:
             QCOMPARE(fixture.services.copies.size(), 1);
             const FakeServices::Copy& copy = fixture.services.copies[0];
             QCOMPARE(copy.source, chosen);
-            QCOMPARE(copy.target, QDir::toNativeSeparators(w.DirectoryListBox1->Directory() + u'/' + name));
+            QCOMPARE(copy.target,
+                     QDir::toNativeSeparators(w.DirectoryListBox1->Directory() + u'/' + name));
             QCOMPARE(copy.failIfExists, false);
         } else {
             QCOMPARE(fixture.services.copies.size(), 0);
