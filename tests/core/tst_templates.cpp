@@ -39,7 +39,8 @@ private Q_SLOTS:
     // separators in a row, as it is.
     void templatesAtADrivesRootAreRead() {
 #ifndef Q_OS_WIN
-        QSKIP("a drive's root is a Windows thing: the root of a Unix system is not the tests' to write");
+        QSKIP("a drive's root is a Windows thing: the root of a Unix system is not the tests' to "
+              "write");
 #else
         QString root;
         for (const QFileInfo& drive : QDir::drives()) {

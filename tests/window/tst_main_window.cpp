@@ -20,8 +20,8 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
-#include <QStyleOptionComboBox>
 #include <QFontDatabase>
+#include <QStyleOptionComboBox>
 #include <QtTest>
 
 namespace {
@@ -255,8 +255,8 @@ private Q_SLOTS:
     // The pixels compiled in are those of the picture files, row by row, colours and
     // transparency alike; a name not compiled in gives none.
     void embeddedPicturesAreThePictureFiles() {
-        const QString assets =
-            QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PIXTOMA_ASSETS_DIR));
+        const QString assets = QDir(QCoreApplication::applicationDirPath())
+                                   .filePath(QStringLiteral(PIXTOMA_ASSETS_DIR));
         QStringList names = {u"placeholder"_s};
         for (const int size : {16, 24, 32, 48, 64, 96, 128})
             names.append(u"pixtoma-%1"_s.arg(size));

@@ -1,12 +1,12 @@
+#include "files/paths.h"
 #include "platform/button.h"
+#include "platform/directory_list_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
 #include "platform/label.h"
-#include "platform/directory_list_box.h"
 #include "platform/toggle_switch.h"
-#include "files/paths.h"
-#include "support/held_open_file.h"
 #include "support/file_size_limit.h"
+#include "support/held_open_file.h"
 #include "support/special_files.h"
 #include "window_fixture.h"
 
@@ -272,8 +272,9 @@ private Q_SLOTS:
         QCOMPARE(fixture.services.errors.size(), 1);
         QVERIFY2(fixture.services.errors[0].contains(page), qPrintable(fixture.services.errors[0]));
         QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), before);
-        QCOMPARE(QDir(fixture.pictures.Path()).entryList({u"*pixtoma*"_s}, QDir::Files | QDir::Hidden),
-                 QStringList{u"pixtoma.html"_s});
+        QCOMPARE(
+            QDir(fixture.pictures.Path()).entryList({u"*pixtoma*"_s}, QDir::Files | QDir::Hidden),
+            QStringList{u"pixtoma.html"_s});
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 0"_s);
         QVERIFY(fixture.services.beeps.isEmpty());
 #endif

@@ -20,13 +20,13 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QThread>
 #include <QtEndian>
-#include <QFontDatabase>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
