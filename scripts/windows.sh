@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds Pixtoma and every test program for x86_64 Windows (warnings are errors) into
-# build-windows/ and runs the tests under Wine; arguments go to ctest (-R NAME, ...). The Windows SDK (Qt and ICU for Windows) is
-# taken from ../shared/windows beside the checkout, or from PIXTOMA_WINDOWS_SDK_DIR, checked
-# against its SHA-256 and unpacked into the build folder.
+# build-windows/ (or PIXTOMA_WINDOWS_BUILD) and runs the tests under Wine; arguments go to
+# ctest (-R NAME, ...). The Windows SDK (Qt and ICU built for Windows) is taken from
+# ../shared/windows beside the checkout, or from PIXTOMA_WINDOWS_SDK_DIR, checked against its
+# SHA-256 and unpacked into the build folder. The benchmarks are left out of this build.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${PIXTOMA_WINDOWS_BUILD:-$root/build-windows}"
