@@ -1,6 +1,7 @@
 // `pixtoma --page`, run as a script runs it: the real program, without a display, beside its
 // own copy of the templates, next to a running window or not.
 
+#include "support/instance_marker.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
@@ -105,8 +106,10 @@ private Q_SLOTS:
 
 void TestCommandLine::initTestCase() {
     QFile::setPermissions(m_runtime.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_executable = m_program.FilePath(u"pixtoma"_s);
-    QVERIFY(QFile::copy(QStringLiteral(PIXTOMA_EXECUTABLE), m_executable));
+    const QString built =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PIXTOMA_EXECUTABLE));
+    m_executable = m_program.FilePath(QFileInfo(built).fileName());
+    QVERIFY(QFile::copy(built, m_executable));
     QVERIFY(QFile::setPermissions(m_executable,
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     m_program.Write(u"pixtoma3p.dat"_s, kHeader);
@@ -290,8 +293,9 @@ void TestCommandLine::runningWindowNeitherStopsNorIsStopped() {
     QProcess* window = StartWindow();
     // The window holds the single-instance lock once it is built; a loaded machine may take
     // a while to get there.
-    const QString lock = QDir(m_runtime.Path()).filePath(u"PIXTOMA_3_2023.lock"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) || window->state() != QProcess::Running, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(InstanceMarkerHeld(m_runtime.Path()) ||
+                                 window->state() != QProcess::Running,
+                             30000);
     QCOMPARE(window->state(), QProcess::Running);
 
     const Run run = Page({u"--page"_s, pictures.Path()});
