@@ -6,6 +6,7 @@
 #include "platform/file_list_box.h"
 #include "platform/folder_icons.h"
 #include "platform/list_row_delegate.h"
+#include "platform/path_spelling.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -153,7 +154,7 @@ void TDirectoryListBox::SetDirectory(const QString& path) {
     const QFileInfo target(path);
     if (!target.isDir())
         throw PixtomaError(u"Folder \"%1\" nie istnieje."_s.arg(path));
-    MoveTo(CleanAbsolute(path));
+    MoveTo(StoredSpelling(CleanAbsolute(path)));
 }
 
 void TDirectoryListBox::SetFileList(TFileListBox* fileList) {

@@ -45,5 +45,6 @@ std::unique_ptr<SystemServices> MakeSystemServices();
 // system has its own, beside MakeSystemServices.
 QString HandOverAddress(const QString& name);
 
+
 // The "Name|*.a;*.b" filter form turned into Qt's "Name (*.a *.b)", pairs joined by ";;".
 QString QtFilterFrom(const QString& pipeFilter);

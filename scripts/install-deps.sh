@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Pixtoma needs on Debian 12, and only what is
-# missing. Usage: scripts/install-deps.sh [run|test|bench]
+# missing. Usage: scripts/install-deps.sh [run|test|bench|windows]
 set -euo pipefail
 
 mode=${1:-run}
@@ -20,16 +20,8 @@ if [ "$mode" = test ]; then
     # The package test checks the Debian package with lintian and drives the unpacked
     # program's window on a virtual display.
     packages+=(chromium lintian xvfb xdotool)
-    # The clip tests make their clips with the ffmpeg program.
-    packages+=(ffmpeg)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
-fi
-if [ "$mode" = test ]; then
-    # The Windows build and its packages: MinGW-w64 (with windres and objdump), Wine (64-bit)
-    # to run and test them, NSIS for the installer; the package test makes its pictures with
-    # ImageMagick and drives the window on a virtual display.
-    packages+=(g++-mingw-w64-x86-64-posix wine wine64 nsis imagemagick xvfb xdotool)
 fi
 if [ "$mode" = test ]; then
     # The fuzz targets: clang with its libFuzzer and sanitizer runtimes. (The sanitizer build
@@ -37,8 +29,18 @@ if [ "$mode" = test ]; then
     packages+=(clang libclang-rt-dev)
 fi
 if [ "$mode" = test ]; then
-    # The decoder test makes its GIF, HEIC, AVIF and clip fixtures with these.
+    # The decoder, thumbnail and clip tests make their GIF, HEIC, AVIF and clip fixtures with
+    # these.
     packages+=(imagemagick libheif-examples ffmpeg)
+fi
+# The Windows build (scripts/windows.sh): Debian's MinGW-w64 cross compiler (with windres and
+# objdump), Wine to run the tests with Wine's own Tahoma (fonts-wine), NSIS for the installer
+# and xz for the SDK archive; the package test makes its pictures with ImageMagick and drives
+# the installed window on a virtual display. The native Qt above gives the cross build its
+# host tools (moc, rcc, uic).
+if [ "$mode" = windows ]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine wine64 fonts-wine nsis xz-utils imagemagick xvfb
+               xdotool)
 fi
 # The page bench (bench/page_load.sh): Chromium, node, and ImageMagick to make its photos.
 if [ "$mode" = bench ]; then

@@ -32,3 +32,6 @@ cmake --build "$asan" -j"$(nproc)"
      ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
      ctest --output-on-failure --no-tests=error -j"$(nproc)" -E '^browser_gallery$')
+
+# ---- Windows: the cross build of the program and every test program, run under Wine ----
+"$root/scripts/windows.sh"

@@ -1,5 +1,6 @@
 #include "files/error.h"
 #include "files/paths.h"
+#include "support/held_open_file.h"
 #include "support/special_files.h"
 #include "support/temp_folder.h"
 #include "templates/image_box_lines.h"
@@ -16,10 +17,62 @@ private Q_SLOTS:
         QTest::addColumn<QString>("executable");
         QTest::addColumn<QString>("header");
         QTest::addColumn<QString>("footer");
+#ifdef Q_OS_WIN
+        QTest::newRow("folder") << u"C:\\Program Files\\Pixtoma\\pixtoma.exe"_s
+                                << u"C:\\Program Files\\Pixtoma\\pixtoma3p.dat"_s
+                                << u"C:\\Program Files\\Pixtoma\\pixtoma3k.dat"_s;
+        // A drive's root keeps its separator, so two stand in a row.
+        QTest::newRow("root") << u"C:\\pixtoma.exe"_s << u"C:\\\\pixtoma3p.dat"_s
+                              << u"C:\\\\pixtoma3k.dat"_s;
+        QTest::newRow("written with slashes")
+            << u"D:/Pixtoma/pixtoma.exe"_s << u"D:\\Pixtoma\\pixtoma3p.dat"_s
+            << u"D:\\Pixtoma\\pixtoma3k.dat"_s;
+#else
         QTest::newRow("folder") << u"/opt/pixtoma/bin/pixtoma"_s << u"/opt/pixtoma/bin/pixtoma3p.dat"_s
                                 << u"/opt/pixtoma/bin/pixtoma3k.dat"_s;
         // At the root the folder keeps its separator, so two stand in a row.
         QTest::newRow("root") << u"/pixtoma"_s << u"//pixtoma3p.dat"_s << u"//pixtoma3k.dat"_s;
+#endif
+    }
+
+    // The templates of a program at a drive's root are read through the path with the two
+    // separators in a row, as it is.
+    void templatesAtADrivesRootAreRead() {
+#ifndef Q_OS_WIN
+        QSKIP("a drive's root is a Windows thing: the root of a Unix system is not the tests' to "
+              "write");
+#else
+        QString root;
+        for (const QFileInfo& drive : QDir::drives()) {
+            QFile probe(drive.absoluteFilePath() + u"pixtoma-probe.tmp"_s);
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                root = QDir::toNativeSeparators(drive.absoluteFilePath());
+                break;
+            }
+        }
+        if (root.isEmpty())
+            QSKIP("no drive's root here may be written");
+        const TemplatePaths paths = TemplatePathsFor(root + u"pixtoma.exe"_s);
+        QCOMPARE(paths.header, root + u"\\pixtoma3p.dat"_s);
+        // Both names are taken only while this runs, and only where nothing is yet.
+        QVERIFY(!QFileInfo::exists(paths.header) && !QFileInfo::exists(paths.footer));
+        QFile header(paths.header);
+        QFile footer(paths.footer);
+        QVERIFY(header.open(QIODevice::WriteOnly) && footer.open(QIODevice::WriteOnly));
+        header.write(FileForm({"<html>"}));
+        footer.write(FileForm({"</html>"}));
+        header.close();
+        footer.close();
+        LineList headerLines;
+        LineList footerLines;
+        const bool loaded = LoadTemplateFiles(paths, headerLines, footerLines);
+        header.remove();
+        footer.remove();
+        QVERIFY(loaded);
+        QCOMPARE(headerLines.ToStrings(), QStringList{u"<html>"_s});
+        QCOMPARE(footerLines.ToStrings(), QStringList{u"</html>"_s});
+#endif
     }
     void templatePathsLieBesideTheExecutable() {
         QFETCH(QString, executable);
@@ -99,7 +152,31 @@ private Q_SLOTS:
                 QVERIFY(error.Message().endsWith(u": To nie jest zwykły plik"_s));
         }
 #else
-        QSKIP("needs a file that exists but cannot be read");
+        QSKIP("needs a Linux file that exists but cannot be read, a pipe or a device link; "
+              "heldOpenTemplateIsAnError is the Windows case");
+#endif
+    }
+
+    // A template another program holds open without sharing it is an error that names it.
+    void heldOpenTemplateIsAnError() {
+#ifndef Q_OS_WIN
+        QSKIP("only Windows lets a program keep every other from opening a file");
+#else
+        TempFolder folder;
+        folder.Write(u"pixtoma3k.dat"_s, "x");
+        const QString header = folder.Write(u"pixtoma3p.dat"_s, "y");
+        const HeldOpenFile held(header);
+        QVERIFY(held.Held());
+        LineList headerLines;
+        LineList footerLines;
+        try {
+            LoadTemplateFiles(TemplatePathsFor(folder.FilePath(u"pixtoma.exe"_s)), headerLines,
+                              footerLines);
+            QFAIL("the template was read");
+        } catch (const PixtomaError& error) {
+            QVERIFY2(error.Message().startsWith(u"Nie można otworzyć pliku \"%1\""_s.arg(header)),
+                     qPrintable(error.Message()));
+        }
 #endif
     }
 

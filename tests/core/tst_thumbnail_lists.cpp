@@ -4,6 +4,7 @@
 
 #include "thumbnails/made_list.h"
 
+#include <QDir>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -19,7 +20,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::newRow("plain") << u"a.jpg.webp"_s;
         QTest::newRow("Polish letters and blanks") << u" zażółć gęślą jaźń .jpg.webp"_s;
-        QTest::newRow("a backslash, no separator here") << u"lewy\\ukośnik.png.webp"_s;
+        // On Windows a backslash separates folders, so no thumbnail's name holds one there.
+        if (QDir::separator() == u'/')
+            QTest::newRow("a backslash, no separator here") << u"lewy\\ukośnik.png.webp"_s;
         QTest::newRow("percent signs") << u"100%25 %.jpg.webp"_s;
         QTest::newRow("newlines that would make list lines")
             << u"z\n600 keep.jpg.webp\nq.jpg.webp"_s;
@@ -50,8 +53,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<MadeNames>("made");
         QTest::newRow("an older build's plain lines")
-            << QByteArray("+\n600 a.jpg.webp\n600 lewy\\b.png.webp\n-\n+\n800 a.jpg.webp\n-\n")
-            << MadeNames{{u"a.jpg.webp"_s, 800}, {u"lewy\\b.png.webp"_s, 600}};
+            << QByteArray("+\n600 a.jpg.webp\n600 lewy b.png.webp\n-\n+\n800 a.jpg.webp\n-\n")
+            << MadeNames{{u"a.jpg.webp"_s, 800}, {u"lewy b.png.webp"_s, 600}};
+        if (QDir::separator() == u'/')
+            QTest::newRow("an older build's line with a backslash, no separator here")
+                << QByteArray("600 lewy\\b.png.webp\n") << MadeNames{{u"lewy\\b.png.webp"_s, 600}};
         QTest::newRow("plain names that look escaped stay as they are")
             << QByteArray("600 %41.jpg.webp\n") << MadeNames{{u"%41.jpg.webp"_s, 600}};
         QTest::newRow("an escaped line later than a plain one")

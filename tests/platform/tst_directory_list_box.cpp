@@ -7,10 +7,18 @@
 #include "support/special_files.h"
 
 #include <QAbstractItemView>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+#endif
 
 namespace {
 
@@ -65,6 +73,7 @@ private Q_SLOTS:
 
     void driveBoxFollowsFolderAndMovesToChosenVolume();
     void driveBoxListOpensInTheBoxFont();
+    void driveWithoutItsFolderIsNotWaitedFor();
 };
 
 // ---- TDirectoryListBox ----------------------------------------------------------------------
@@ -523,6 +532,15 @@ void TestDirectoryListBox::driveBoxFollowsFolderAndMovesToChosenVolume() {
     for (const QString& pseudo : {u"/proc"_s, u"/sys"_s, u"/dev/pts"_s, u"/sys/fs/cgroup"_s})
         QVERIFY2(!roots.contains(pseudo), qPrintable(pseudo));
 #endif
+#ifdef Q_OS_WIN
+    // The drive letters, each root written as Windows writes it.
+    QStringList texts;
+    for (int i = 0; i < drives.count(); ++i)
+        texts.append(drives.itemText(i));
+    for (const QString& text : texts)
+        QVERIFY2(QRegularExpression(u"^[A-Z]:\\\\$"_s).match(text).hasMatch(), qPrintable(text));
+    QVERIFY2(texts.contains(u"C:\\"_s), qPrintable(texts.join(u' ')));
+#endif
     QCOMPARE(drives.currentData().toString(), QStorageInfo(m_root).rootPath());
 
     const int rootIndex = int(roots.indexOf(QDir::rootPath()));
@@ -561,6 +579,46 @@ void TestDirectoryListBox::driveBoxListOpensInTheBoxFont() {
     drives.showPopup();
     QCOMPARE(drives.view()->font().pixelSize(), 21);
     drives.hidePopup();
+}
+
+// A drive letter whose folder has gone, as a network drive whose server is away or a card
+// reader without its card: the box still lists it, and choosing it is answered at once,
+// without a word, and the tree goes on working.
+void TestDirectoryListBox::driveWithoutItsFolderIsNotWaitedFor() {
+#ifndef Q_OS_WIN
+    QSKIP("drive letters are Windows' own");
+#else
+    const DWORD used = ::GetLogicalDrives();
+    wchar_t letter = L'Q';
+    while (letter <= L'Y' && (used & (1u << (letter - L'A'))))
+        ++letter;
+    QVERIFY(letter <= L'Y');
+    const std::wstring drive{letter, L':'};
+    const QString target = Native(Path(u"gone"_s));
+    QVERIFY(QDir().mkdir(target));
+    QVERIFY(::DefineDosDeviceW(0, drive.c_str(), reinterpret_cast<LPCWSTR>(target.utf16())));
+    QVERIFY(QDir().rmdir(target));
+
+    TDirectoryListBox folders(m_host.get());
+    folders.SetDirectory(Native(m_root));
+    TDriveComboBox drives(m_host.get());
+    drives.SetDirList(&folders);
+    const int index = drives.findText(QString::fromWCharArray(drive.c_str()) + u'\\');
+    QElapsedTimer timer;
+    timer.start();
+    if (index >= 0)
+        Q_EMIT drives.activated(index);
+    const qint64 waited = timer.elapsed();
+    ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, drive.c_str(), nullptr);
+    QVERIFY2(index >= 0, "the drive is not listed");
+    QVERIFY2(waited < 3000, qPrintable(u"waited %1 ms"_s.arg(waited)));
+    // Where it is not ready at all the tree stays; where the system still offers the root
+    // (Wine does), it shows that root empty. Either way the tree goes on working.
+    QVERIFY(folders.Directory() == Native(m_root) || folders.Directory() == drives.itemText(index));
+    QVERIFY(folders.count() >= 1);
+    folders.SetDirectory(Native(m_root));
+    QCOMPARE(drives.currentText(), Native(m_root).left(3));
+#endif
 }
 
 QTEST_MAIN(TestDirectoryListBox)

@@ -16,8 +16,11 @@ class TempFolder {
 public:
     TempFolder() { QVERIFY2(m_dir.isValid(), "cannot make a temporary folder"); }
 
-    QString Path() const { return m_dir.path(); }
-    QString FilePath(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    // In the system's own form, as the window shows paths: backslashes on Windows.
+    QString Path() const { return QDir::toNativeSeparators(m_dir.path()); }
+    QString FilePath(const QString& name) const {
+        return QDir::toNativeSeparators(QDir(m_dir.path()).filePath(name));
+    }
 
     QString Write(const QString& name, const QByteArray& bytes) const {
         const QString path = FilePath(name);

@@ -1,10 +1,13 @@
+#include "files/paths.h"
 #include "platform/button.h"
 #include "platform/directory_list_box.h"
+#include "platform/drive_combo_box.h"
 #include "platform/edit.h"
 #include "platform/file_list_box.h"
 #include "platform/image_view.h"
 #include "platform/toggle_switch.h"
 #include "support/file_size_limit.h"
+#include "support/held_open_file.h"
 #include "support/picture_bytes.h"
 #include "support/special_files.h"
 #include "window_fixture.h"
@@ -16,8 +19,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -104,7 +109,9 @@ void DoubleClickFile(TForm1& w, const QString& name) {
 
 // Test data names folders relative to the pictures folder with "%P".
 QString Expand(const QString& text, const WindowFixture& fixture) {
-    return QString(text).replace(u"%P"_s, fixture.pictures.Path());
+    return QString(text)
+        .replace(u"%P"_s, fixture.pictures.Path())
+        .replace(u"%U"_s, fixture.pictures.Path().toUpper());
 }
 
 // A subfolder Photos of the pictures holding a page with a title and an icon.
@@ -144,8 +151,17 @@ private Q_SLOTS:
             << u"%P/Photos"_s << int(Qt::Key_Shift) << u"%P/Photos"_s << false;
         QTest::newRow("relative to the folder shown")
             << u"Photos"_s << int(Qt::Key_Return) << u"%P/Photos"_s << false;
+#ifdef Q_OS_UNIX
         QTest::newRow("a link to a folder is followed")
             << u"%P/link"_s << int(Qt::Key_End) << u"%P/link"_s << false;
+#else
+        QTest::newRow("backslashes, as Windows writes paths")
+            << u"%P\\Photos"_s << int(Qt::Key_Return) << u"%P/Photos"_s << false;
+        QTest::newRow("trailing backslash, then an arrow")
+            << u"%P\\Photos\\"_s << int(Qt::Key_Left) << u"%P/Photos"_s << true;
+        QTest::newRow("other letter case")
+            << u"%P/PHOTOS"_s << int(Qt::Key_Return) << u"%P/Photos"_s << false;
+#endif
     }
     void typedPathMovesTheTreeAtTheNextKey() {
         QFETCH(QString, typed);
@@ -154,10 +170,12 @@ private Q_SLOTS:
         QFETCH(bool, shownAfterTyping);
         WindowFixture fixture;
         const QString photos = MakePhotosWithPage(fixture);
+#ifdef Q_OS_UNIX
         QVERIFY(QFile::link(photos, fixture.pictures.FilePath(u"link"_s)));
+#endif
         TForm1& w = fixture.Open();
         typed = Expand(typed, fixture);
-        folder = Expand(folder, fixture);
+        folder = QDir::toNativeSeparators(Expand(folder, fixture));
 
         // Select all and delete, then type: every key goes down in the field.
         QTest::keyClick(w.Edit1, Qt::Key_A, Qt::ControlModifier);
@@ -216,6 +234,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("moves");
         QTest::newRow("exactly as the tree shows it") << u"%P"_s << false;
         QTest::newRow("with a trailing separator") << u"%P/"_s << true;
+#ifdef Q_OS_WIN
+        // Other texts for the same folder, as a Windows user may type them: each moves the
+        // tree to the folder it shows, which then reads as the file system spells it.
+        QTest::newRow("with a trailing backslash") << u"%P\\"_s << true;
+        QTest::newRow("in capitals") << u"%U"_s << true;
+#endif
     }
     void keyInTheFieldShowingTheFolder() {
         QFETCH(QString, text);
@@ -237,18 +261,47 @@ private Q_SLOTS:
         QCOMPARE(w.Edit5->Text(), moves ? u"ikona.ico"_s : u"zima.ico"_s);
     }
 
+    // A drive's root typed into the path field: the tree shows it as C:\ and the drive box
+    // its drive.
+    void typedDriveRootIsEntered() {
+#ifndef Q_OS_WIN
+        QSKIP("drives are Windows' own");
+#else
+        WindowFixture fixture;
+        TForm1& w = fixture.Open();
+        const QString root = fixture.pictures.Path().left(3);
+        QCOMPARE(root.at(2), u'\\');
+        w.Edit1->SetText(root);
+        QSignalSpy changes(w.DirectoryListBox1, &TDirectoryListBox::Change);
+        QTest::keyClick(w.Edit1, Qt::Key_Return);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(w.DirectoryListBox1->Directory(), root);
+        QCOMPARE(w.DriveComboBox1->currentText(), root);
+        QCOMPARE(w.Edit1->Text(), root);
+        QVERIFY(fixture.services.errors.isEmpty());
+#endif
+    }
+
     void pathThatIsNoFolderIsIgnored_data() {
         QTest::addColumn<QString>("text");
         QTest::newRow("missing folder") << u"%P/Nowhere"_s;
         QTest::newRow("a file") << u"%P/notes.txt"_s;
+#ifdef Q_OS_UNIX
         QTest::newRow("a link to a file") << u"%P/notes-link"_s;
+#else
+        QTest::newRow("a name with a colon") << u"%P\\a:b"_s;
+        QTest::newRow("a device name") << u"%P\\CON"_s;
+        QTest::newRow("a device name with an extension") << u"%P\\nul.png"_s;
+#endif
         QTest::newRow("empty") << QString();
     }
     void pathThatIsNoFolderIsIgnored() {
         QFETCH(QString, text);
         WindowFixture fixture;
         const QString notes = fixture.pictures.Write(u"notes.txt"_s, "notatki");
+#ifdef Q_OS_UNIX
         QVERIFY(QFile::link(notes, fixture.pictures.FilePath(u"notes-link"_s)));
+#endif
         TForm1& w = fixture.Open();
         text = Expand(text, fixture);
         w.Edit1->SetText(text);
@@ -385,6 +438,10 @@ private Q_SLOTS:
     }
 
     void unreadablePageIsReportedAndLeavesTheFieldsEmpty() {
+#ifndef Q_OS_UNIX
+        QSKIP("a file that opens but cannot be read is a Linux device file; "
+              "heldOpenPageIsReportedAndLeavesTheFieldsEmpty is the Windows case");
+#else
         WindowFixture fixture;
         QVERIFY(QDir(fixture.pictures.Path()).mkdir(u"Photos"_s));
         const QString photos = fixture.pictures.FilePath(u"Photos"_s);
@@ -412,6 +469,30 @@ private Q_SLOTS:
         QCOMPARE(w.Edit4->Text(), QString());
         QCOMPARE(w.Edit5->Text(), QString());
         QVERIFY(fixture.services.beeps.isEmpty());
+#endif
+    }
+
+    // Another program holds the page open without sharing it: reading it fails and is
+    // reported, and the fields stay empty, as for any page that cannot be read.
+    void heldOpenPageIsReportedAndLeavesTheFieldsEmpty() {
+#ifndef Q_OS_WIN
+        QSKIP("only Windows lets a program keep every other from opening a file");
+#else
+        WindowFixture fixture;
+        const QString photos = MakePhotosWithPage(fixture);
+        TForm1& w = fixture.Open();
+        w.Edit4->SetText(u"Zima"_s);
+        const HeldOpenFile held(JoinPath(photos, u"pixtoma.html"_s));
+        QVERIFY(held.Held());
+
+        w.DirectoryListBox1->SetDirectory(photos);
+        QCOMPARE(w.DirectoryListBox1->Directory(), photos);
+        QCOMPARE(fixture.services.errors.size(), 1);
+        QVERIFY2(fixture.services.errors[0].contains(JoinPath(photos, u"pixtoma.html"_s)),
+                 qPrintable(fixture.services.errors[0]));
+        QCOMPARE(w.Edit4->Text(), QString());
+        QCOMPARE(w.Edit5->Text(), QString());
+#endif
     }
 
     // ---- Preview and opening ----
@@ -442,7 +523,7 @@ private Q_SLOTS:
         QVERIFY(Show(w));
 
         ClickFile(w, name);
-        QCOMPARE(w.PreviewPath, fixture.pictures.Path() + u'/' + name);
+        QCOMPARE(w.PreviewPath, fixture.pictures.FilePath(name));
         QCOMPARE(w.Image1->Picture().size(), size);
         QCOMPARE(w.Image1->Picture().pixelColor(0, 0).red(), QImage(path).pixelColor(0, 0).red());
         QVERIFY(fixture.services.shellOpens.isEmpty());
@@ -472,7 +553,10 @@ private Q_SLOTS:
         QTest::newRow("picture named without a dot") << u"README"_s << png << true;
         QTest::newRow("picture whose last extension is .txt")
             << u"photo.jpeg.txt"_s << jpeg << true;
+#ifdef Q_OS_UNIX
+        // Windows drops a trailing dot from the names it makes.
         QTest::newRow("picture named only a dot") << u"photo."_s << png << true;
+#endif
         QTest::newRow("damaged picture keeps the last one")
             << u"x.jpg"_s << QByteArray("not a picture") << false;
         QTest::newRow("empty picture keeps the last one") << u"y.png"_s << QByteArray("") << false;
@@ -491,7 +575,7 @@ private Q_SLOTS:
         QCOMPARE(w.Image1->Picture().size(), QSize(20, 50));
 
         ClickFile(w, name);
-        QCOMPARE(w.PreviewPath, fixture.pictures.Path() + u'/' + name);
+        QCOMPARE(w.PreviewPath, fixture.pictures.FilePath(name));
         if (placeholder)
             QCOMPARE(w.Image1->Picture(), w.Image2->Picture());
         else
@@ -622,8 +706,12 @@ private Q_SLOTS:
         const QString photos = fixture.pictures.FilePath(u"Photos"_s);
         TForm1& w = fixture.Open();
         w.DirectoryListBox1->SetDirectory(photos);
-        if (removed)
+        if (removed) {
+            // Windows removes no folder that is a process's working folder, as the tree makes
+            // the one it shows: the other program that removes it is in another one.
+            QDir::setCurrent(fixture.program.Path());
             QVERIFY(QDir(fixture.pictures.Path()).rmdir(u"Photos"_s));
+        }
 
         QTest::mouseClick(w.Button2, Qt::LeftButton);
         QCOMPARE(fixture.services.shellOpens, removed ? QStringList{} : QStringList{photos});
@@ -649,7 +737,7 @@ private Q_SLOTS:
         TForm1& w = fixture.Open();
 
         QTest::mouseClick(w.Button3, Qt::LeftButton);
-        const QString path = fixture.pictures.Path() + u"/pixtoma.html"_s;
+        const QString path = fixture.pictures.FilePath(u"pixtoma.html"_s);
         QCOMPARE(fixture.services.shellOpens, opens ? QStringList{path} : QStringList{});
         QVERIFY(fixture.services.errors.isEmpty());
     }
@@ -664,6 +752,9 @@ private Q_SLOTS:
         QTest::newRow("a page that links to an endless device") << u"page device"_s;
     }
     void pipesAndDevicesNeverBlockTheWindow() {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows has no named pipes or device links in a folder");
+#else
         QFETCH(QString, kind);
         WindowFixture fixture;
         fixture.pictures.Write(u"a.png"_s, PictureBytes({20, 50}, "PNG"));
@@ -691,17 +782,24 @@ private Q_SLOTS:
         // The window still does its work.
         ClickFile(w, u"a.png"_s);
         QCOMPARE(w.Image1->Picture().size(), QSize(20, 50));
+#endif
     }
 
     // Folders are named in the tree as exactly their bytes say: one starting with U+FEFF can
     // be entered, one whose name is not UTF-8 is left out rather than shown broken.
     void folderTreeShowsOnlyFoldersItCanEnter() {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows names are text, never bytes, and Wine drops a leading U+FEFF from the "
+              "names of the folders it lists");
+#else
         WindowFixture fixture;
         QDir pictures(fixture.pictures.Path());
         QVERIFY(pictures.mkdir(u"\uFEFFLato"_s));
         QVERIFY(pictures.mkdir(u"Zima"_s));
+#ifdef Q_OS_UNIX
         const QByteArray broken = QFile::encodeName(fixture.pictures.Path()) + "/Wiosna\xFF";
         QCOMPARE(::mkdir(broken.constData(), 0755), 0);
+#endif
         fixture.pictures.Write(u"\uFEFFLato/a.png"_s, "x");
         TForm1& w = fixture.Open();
         QStringList shown;
@@ -712,8 +810,11 @@ private Q_SLOTS:
         QCOMPARE(shown.filter(u"Wiosna"_s), QStringList());
         w.DirectoryListBox1->SetDirectory(fixture.pictures.FilePath(u"\uFEFFLato"_s));
         QCOMPARE(w.FileListBox1->Names().ToStringList(), QStringList{u"a.png"_s});
+#ifdef Q_OS_UNIX
         // Removed by its bytes: the temporary folder cannot name it to remove it.
         QCOMPARE(::rmdir(broken.constData()), 0);
+#endif
+#endif
     }
 
     // The icon copy replaces what stands at the icon's name, never writing through a link,
@@ -724,6 +825,10 @@ private Q_SLOTS:
         QTest::newRow("the copy does not fit under the file size limit") << false;
     }
     void iconCopyNeverWritesThroughALinkNorLosesTheOldIcon() {
+#ifndef Q_OS_UNIX
+        QSKIP("needs links and a file size limit, which Windows does not have; "
+              "heldOpenIconIsReportedAndKeptWhole is the Windows case");
+#else
         QFETCH(bool, link);
         WindowFixture fixture;
         TempFolder icons;
@@ -756,6 +861,57 @@ private Q_SLOTS:
                 QStringList{u"Nie można zapisać pliku \"%1\": Plik jest zbyt duży"_s.arg(target)});
             QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), QByteArray("stara ikona"));
         }
+#endif
+    }
+
+    // The icon in the folder is held open by another program without sharing: the copy is
+    // reported and the icon that was there stays whole.
+    void heldOpenIconIsReportedAndKeptWhole() {
+#ifndef Q_OS_WIN
+        QSKIP("only Windows lets a program keep every other from opening a file");
+#else
+        WindowFixture fixture;
+        TempFolder icons;
+        const QString chosen = icons.Write(u"strona.ico"_s, PictureBytes({64, 64}, "ICO"));
+        const QString target = fixture.pictures.Write(u"strona.ico"_s, "stara ikona");
+        TForm1& w = fixture.Open();
+        ShowExtended(w);
+        fixture.services.copyForReal = true;
+        fixture.services.openFileNames = {chosen};
+        fixture.services.answers = {IDYES};
+        {
+            const HeldOpenFile held(target);
+            QVERIFY(held.Held());
+            QTest::mouseClick(w.Button6, Qt::LeftButton);
+        }
+        QCOMPARE(w.Edit5->Text(), u"strona.ico"_s);
+        QCOMPARE(fixture.services.errors.size(), 1);
+        QVERIFY2(fixture.services.errors[0].contains(target),
+                 qPrintable(fixture.services.errors[0]));
+        QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), QByteArray("stara ikona"));
+#endif
+    }
+
+    // Letter case tells no names apart on Windows: STRONA.ICO chosen where strona.ico lies is
+    // the icon that is there, so the question comes first, and No keeps it.
+    void iconNamedInOtherLettersIsTheOneThere() {
+#ifndef Q_OS_WIN
+        QSKIP("letter case tells names apart here");
+#else
+        WindowFixture fixture;
+        TempFolder icons;
+        const QString chosen = icons.Write(u"STRONA.ICO"_s, "nowa ikona");
+        fixture.pictures.Write(u"strona.ico"_s, "stara ikona");
+        TForm1& w = fixture.Open();
+        ShowExtended(w);
+        fixture.services.copyForReal = true;
+        fixture.services.openFileNames = {chosen};
+        fixture.services.answers = {IDNO};
+        QTest::mouseClick(w.Button6, Qt::LeftButton);
+        QCOMPARE(w.Edit5->Text(), u"STRONA.ICO"_s);
+        QCOMPARE(fixture.services.boxes.size(), 1);
+        QCOMPARE(fixture.pictures.Read(u"strona.ico"_s), QByteArray("stara ikona"));
+#endif
     }
 
     // ---- The icon chooser ----
@@ -830,7 +986,8 @@ private Q_SLOTS:
             QCOMPARE(fixture.services.copies.size(), 1);
             const FakeServices::Copy& copy = fixture.services.copies[0];
             QCOMPARE(copy.source, chosen);
-            QCOMPARE(copy.target, w.DirectoryListBox1->Directory() + u'/' + name);
+            QCOMPARE(copy.target,
+                     QDir::toNativeSeparators(w.DirectoryListBox1->Directory() + u'/' + name));
             QCOMPARE(copy.failIfExists, false);
         } else {
             QCOMPARE(fixture.services.copies.size(), 0);

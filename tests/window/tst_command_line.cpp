@@ -1,10 +1,12 @@
 // `pixtoma --page`, run as a script runs it: the real program, without a display, beside its
 // own copy of the templates, next to a running window or not.
 
+#include "support/instance_marker.h"
 #include "support/temp_folder.h"
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -120,7 +122,9 @@ class TestCommandLine : public QObject {
             return run;
         run.exitCode = process.exitCode();
         run.out = process.readAllStandardOutput();
+        // Windows ends the lines with CR LF.
         run.errorLines = QString::fromUtf8(process.readAllStandardError())
+                             .remove(u'\r')
                              .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return run;
     }
@@ -174,8 +178,10 @@ private Q_SLOTS:
 
 void TestCommandLine::initTestCase() {
     QFile::setPermissions(m_runtime.Path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_executable = m_program.FilePath(u"pixtoma"_s);
-    QVERIFY(QFile::copy(QStringLiteral(PIXTOMA_EXECUTABLE), m_executable));
+    const QString built =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(PIXTOMA_EXECUTABLE));
+    m_executable = m_program.FilePath(QFileInfo(built).fileName());
+    QVERIFY(QFile::copy(built, m_executable));
     QVERIFY(QFile::setPermissions(m_executable,
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     m_program.Write(u"pixtoma3p.dat"_s, kHeader);
@@ -359,8 +365,9 @@ void TestCommandLine::runningWindowNeitherStopsNorIsStopped() {
     QProcess* window = StartWindow();
     // The window holds the single-instance lock once it is built; a loaded machine may take
     // a while to get there.
-    const QString lock = QDir(m_runtime.Path()).filePath(u"PIXTOMA_3_2023.lock"_s);
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(lock) || window->state() != QProcess::Running, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(InstanceMarkerHeld(m_runtime.Path()) ||
+                                 window->state() != QProcess::Running,
+                             30000);
     QCOMPARE(window->state(), QProcess::Running);
 
     const Run run = Page({u"--page"_s, pictures.Path()});
@@ -447,7 +454,10 @@ void TestCommandLine::otherKindsByFlagAndRemembered() {
     pictures.Write(u"notes.txt"_s, "text");
     const QString page = pictures.FilePath(u"pixtoma.html"_s);
     const QString saved = u"Zapisano %1 (ilość plików obrazów: "_s.arg(page);
-    const auto stdoutOf = [](const Run& run) { return QString::fromUtf8(run.out); };
+    // Windows ends the lines of a program's output with CR LF.
+    const auto stdoutOf = [](const Run& run) {
+        return QString::fromUtf8(run.out).replace(u"\r\n"_s, u"\n"_s);
+    };
 
     const Run off = Page({u"--page"_s, pictures.Path()});
     QCOMPARE(off.exitCode, 0);
@@ -530,6 +540,8 @@ void TestCommandLine::progressLineOnlyOnATerminal() {
 // beside a user's own "keep.jpg.webp" in both thumbnail folders: run after run, the user's
 // files stay, and the picture's own thumbnail and copy go once the picture is gone.
 void TestCommandLine::aPictureNameNeverRemovesAUsersFile() {
+    if (QDir::separator() != u'/')
+        QSKIP("Windows names cannot hold a newline");
     TempFolder pictures;
     const QString hostile = u"z\n600 keep.jpg.webp\nq.jpg"_s;
     pictures.Write(hostile, JpegBytes({120, 90}));
@@ -568,6 +580,8 @@ void TestCommandLine::aPictureNameNeverRemovesAUsersFile() {
 // and one line for each of the first few saying which and why, even where the picture's name
 // holds a newline.
 void TestCommandLine::eachThumbnailFailureIsOneLine() {
+    if (QDir::separator() != u'/')
+        QSKIP("Windows names cannot hold a newline");
     TempFolder pictures;
     // 251 bytes: the picture's name fits the system's limit, its thumbnail's does not.
     const QString tooLong = u"z\n"_s + QString(245, u'd') + u".jpg"_s;
@@ -660,6 +674,9 @@ void TestCommandLine::templateThatIsNotUtf8IsRefused() {
 
 // A folder the user may not read is said to be one, not one without files.
 void TestCommandLine::unreadableFolderIsNamedSo() {
+#ifndef Q_OS_UNIX
+    QSKIP("a folder's read permission is a Unix mode here; Windows keeps it in access lists");
+#else
     // Root reads every folder; without its power to pass by permissions it reads as anyone.
     QStringList under;
     if (::geteuid() == 0)
@@ -678,6 +695,7 @@ void TestCommandLine::unreadableFolderIsNamedSo() {
     QCOMPARE(run.errorLines, QStringList{u"pixtoma: %1: nie można odczytać folderu: Brak uprawnień "
                                          "– strona nie została zapisana"_s.arg(closed)});
     QVERIFY(!QFile::exists(root.FilePath(u"zamknięty/pixtoma.html"_s)));
+#endif
 }
 
 // Damaged pictures of every kind the readers warn about: whatever Qt, libpng, libjpeg and
@@ -686,7 +704,9 @@ void TestCommandLine::librariesSayNothingOfBrokenPictures() {
     const QImage noise = Noise({640, 480});
     const QByteArray png = Encoded(noise, "PNG");
     const QByteArray jpeg = Encoded(noise, "JPEG");
-    const QByteArray tiff = Encoded(noise, "TIFF");
+    // A build whose Qt has no TIFF plugin (the Windows one) takes no TIFF either.
+    const bool tiffs = QImageWriter::supportedImageFormats().contains("tiff");
+    const QByteArray tiff = tiffs ? Encoded(noise, "TIFF") : QByteArray(200000, 'x');
     QVERIFY(png.size() > 100000 && jpeg.size() > 50000 && tiff.size() > 100000);
     TempFolder pictures;
     pictures.Write(u"obcięty.png"_s, png.left(png.size() / 2));

@@ -106,7 +106,8 @@ private Q_SLOTS:
         } else {
             QCOMPARE(w.FileListBox1->Names().ToStringList().at(w.FileListBox1->ItemIndex()), selected);
             QCOMPARE(w.Image1->Picture().size(), QSize(21, 12));
-            QCOMPARE(w.PreviewPath, QDir(fixture.other).filePath(selected));
+            QCOMPARE(w.PreviewPath,
+                     QDir::toNativeSeparators(QDir(fixture.other).filePath(selected)));
         }
         QVERIFY(fixture.services.shellOpens.isEmpty());
     }

@@ -1,4 +1,5 @@
 #include "files/error.h"
+#include "files/paths.h"
 #include "platform/button.h"
 #include "platform/directory_list_box.h"
 #include "platform/edit.h"
@@ -6,6 +7,7 @@
 #include "platform/label.h"
 #include "platform/toggle_switch.h"
 #include "support/file_size_limit.h"
+#include "support/held_open_file.h"
 #include "support/special_files.h"
 #include "window_fixture.h"
 
@@ -53,7 +55,7 @@ private Q_SLOTS:
         QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), Page(kHeader, images, 4, kFooter.mid(0)));
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 4"_s);
         QCOMPARE(w.ImageCount, 4);
-        QCOMPARE(w.PagePath, QDir(fixture.pictures.Path()).filePath(u"pixtoma.html"_s));
+        QCOMPARE(w.PagePath, fixture.pictures.FilePath(u"pixtoma.html"_s));
         QCOMPARE(w.ItemName, u"Źdźbło 10.jpeg"_s);
         QCOMPARE(w.ItemId, u"myImg4"_s);
         QCOMPARE(fixture.services.beeps, QList<unsigned>{MB_ICONINFORMATION});
@@ -143,6 +145,9 @@ private Q_SLOTS:
         QTest::newRow("header template, last byte fails") << false << true;
     }
     void saveThatDoesNotFitKeepsTheFileThatWasThere() {
+#ifndef Q_OS_UNIX
+        QSKIP("needs a file size limit, which Windows does not have");
+#else
         QFETCH(bool, page);
         QFETCH(bool, lastByte);
         WindowFixture fixture;
@@ -180,11 +185,15 @@ private Q_SLOTS:
         QCOMPARE(again.readAll(), before);
         QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 0"_s);
         QVERIFY(fixture.services.beeps.isEmpty());
+#endif
     }
 
     // A page name that is a link (planted by someone else, pointing at their file, or at
     // nothing) is replaced by the page itself; nothing is written where the link points.
     void pageNamedByALinkIsReplacedNotWrittenThrough() {
+#ifndef Q_OS_UNIX
+        QSKIP("a link on Windows is a shortcut file, which no file call goes through");
+#else
         WindowFixture fixture;
         TempFolder elsewhere;
         const QByteArray precious = "someone else's file";
@@ -198,12 +207,16 @@ private Q_SLOTS:
         QCOMPARE(elsewhere.Read(u"other.html"_s), precious);
         QVERIFY(!QFileInfo(fixture.pictures.FilePath(u"pixtoma.html"_s)).isSymLink());
         QVERIFY(fixture.pictures.Read(u"pixtoma.html"_s).contains("\r\n<title>Lato</title>\r\n"));
+#endif
     }
 
     // Every picture of the page loads exactly its file: a leading blank is kept in the
     // address, a leading U+FEFF survives, and names that are not UTF-8, which no text can
     // name, are left out of the list and the page and counted under the button.
     void oddNamesLoadTheirOwnFileOrAreLeftOutAndCounted() {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows names are UTF-16 text: no name is bytes that are not text");
+#else
         WindowFixture fixture;
         fixture.pictures.Write(u"a.jpg"_s, "x");
         fixture.pictures.Write(u" b.png"_s, "x");
@@ -224,6 +237,72 @@ private Q_SLOTS:
         // Still there under their bytes, for nothing may have renamed or removed them.
         for (FileNamedByBytes& name : oddNames)
             QVERIFY(name.Remove());
+#endif
+    }
+
+    // A page Windows lets no program replace: read-only, or held open by another program
+    // without sharing. The save is reported, the page stays as it was, nothing is left beside
+    // it and there is no beep.
+    void pageWindowsWillNotReplaceIsReportedAndKept_data() {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("read-only") << true;
+        QTest::newRow("held open by another program") << false;
+    }
+    void pageWindowsWillNotReplaceIsReportedAndKept() {
+#ifndef Q_OS_WIN
+        QSKIP("only Windows keeps a read-only or open file from being replaced");
+#else
+        QFETCH(bool, readOnly);
+        WindowFixture fixture;
+        fixture.pictures.Write(u"a.jpg"_s, "x");
+        const QByteArray before = FileForm({"<title>poprzednia</title>"});
+        const QString page = fixture.pictures.Write(u"pixtoma.html"_s, before);
+        TForm1& w = fixture.Open();
+        w.Edit4->SetText(u"Lato"_s);
+        {
+            std::unique_ptr<HeldOpenFile> held;
+            if (readOnly) {
+                QVERIFY(QFile::setPermissions(page, QFileDevice::ReadOwner));
+            } else {
+                held = std::make_unique<HeldOpenFile>(page);
+                QVERIFY(held->Held());
+            }
+            Press(w.Button1);
+        }
+        QFile::setPermissions(page, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QCOMPARE(fixture.services.errors.size(), 1);
+        QVERIFY2(fixture.services.errors[0].contains(page), qPrintable(fixture.services.errors[0]));
+        QCOMPARE(fixture.pictures.Read(u"pixtoma.html"_s), before);
+        QCOMPARE(
+            QDir(fixture.pictures.Path()).entryList({u"*pixtoma*"_s}, QDir::Files | QDir::Hidden),
+            QStringList{u"pixtoma.html"_s});
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 0"_s);
+        QVERIFY(fixture.services.beeps.isEmpty());
+#endif
+    }
+
+    // A folder deeper than the old limit of 260 characters to a Windows path: entered, listed,
+    // and its page written like any other.
+    void folderBeyondTheOldPathLimit() {
+        WindowFixture fixture;
+        QString deep = fixture.pictures.Path();
+        while (deep.size() <= 300)
+            deep = QDir::toNativeSeparators(deep + u"/zdjęcia z wakacji nad morzem w Łebie"_s);
+        QVERIFY(QDir().mkpath(deep));
+        QFile picture(deep + u"/a.jpg"_s);
+        QVERIFY(picture.open(QIODevice::WriteOnly));
+        picture.close();
+        TForm1& w = fixture.Open(false);
+        w.DirectoryListBox1->SetDirectory(deep);
+        QCOMPARE(w.DirectoryListBox1->Directory(), deep);
+        QCOMPARE(w.FileListBox1->Names().ToStringList(), QStringList{u"a.jpg"_s});
+        Press(w.Button1);
+        QCOMPARE(fixture.services.errors, QStringList());
+        QCOMPARE(w.PagePath, JoinPath(deep, u"pixtoma.html"_s));
+        QCOMPARE(w.Label1->Caption(), u"Ilość plików obrazów: 1"_s);
+        QFile page(w.PagePath);
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QCOMPARE(page.readAll(), Page(kHeader, Img(0, "a.jpg", "a"), 1, kFooter));
     }
 
     // A page that cannot be written: the error box, no page and nothing half-written, no new
@@ -303,7 +382,7 @@ private Q_SLOTS:
                  Page(titled("Pierwsza"), Img(0, "a.jpg", "a"), 1, kFooter));
         QCOMPARE(fixture.pictures.Read(u"Druga/pixtoma.html"_s),
                  Page(titled("Druga"), Img(0, "b.jpg", "b"), 1, kFooter));
-        QCOMPARE(w.PagePath, second + u"/pixtoma.html"_s);
+        QCOMPARE(w.PagePath, QDir::toNativeSeparators(second + u"/pixtoma.html"_s));
     }
 
     // A received folder's page whose title line and icon line carry markup: entering the folder

@@ -67,11 +67,17 @@ void TestStartPath::argumentsNameTheStart() {
     QVERIFY(QDir(root.Path()).mkdir(u"Łódź"_s));
     for (const QString& name : {u"a.jpg"_s, u"B.PNG"_s, u"c.gif"_s, u"notes.txt"_s})
         root.Write(u"Łódź/"_s + name, "x");
-    for (QString& argument : arguments)
-        argument.replace(u"@"_s, root.Path());
+    for (QString& argument : arguments) {
+        // A file manager's URL names the folder in its own form on every system.
+        if (argument.startsWith(u"file://"_s))
+            argument = QUrl::fromLocalFile(argument.mid(7).replace(u"@"_s, root.Path())).toString();
+        else
+            argument.replace(u"@"_s, root.Path());
+    }
 
     const StartPath start = StartPathFrom(arguments);
-    QCOMPARE(start.folder, folder == u"-" ? QString() : root.FilePath(folder));
+    QCOMPARE(QDir::toNativeSeparators(start.folder),
+             folder == u"-" ? QString() : root.FilePath(folder));
     QCOMPARE(start.file, file);
 }
 
@@ -131,7 +137,7 @@ void TestStartPath::windowStartsOnThePictureAndShowsIt() {
     const QImage expected = QImage::fromData(bytes);
     QCOMPARE(w.Image1->Picture().size(), expected.size());
     QCOMPARE(w.Image1->Picture().pixelColor(0, 0).green(), expected.pixelColor(0, 0).green());
-    QCOMPARE(w.PreviewPath, QDir(fixture.pictures.Path()).filePath(name));
+    QCOMPARE(w.PreviewPath, fixture.pictures.FilePath(name));
     QVERIFY(fixture.services.shellOpens.isEmpty());
     QCOMPARE(w.Edit4->Text(), u"Lato"_s);
     QCOMPARE(w.Edit5->Text(), u"ikona.ico"_s);

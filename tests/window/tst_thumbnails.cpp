@@ -20,6 +20,7 @@
 #include <QBuffer>
 #include <QColorSpace>
 #include <QDir>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -194,6 +195,7 @@ QStringList PartFiles(const QString& folder) {
     std::exit(4);
 }
 
+#if PIXTOMA_PROBE_CLIPS
 // A clip of `seconds` made by the ffmpeg program (test pattern and a tone); false without it.
 bool MakeClip(const QString& path, const QString& size, int seconds) {
     QProcess ffmpeg;
@@ -208,6 +210,7 @@ bool MakeClip(const QString& path, const QString& size, int seconds) {
     return ffmpeg.waitForFinished(120000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
            ffmpeg.exitCode() == 0;
 }
+#endif
 
 } // namespace
 
@@ -311,6 +314,11 @@ private Q_SLOTS:
     }
 
     void switchSitsRightOfTheZoomSwitchAndStartsOn() {
+#ifdef Q_OS_WIN
+        if (!QFontDatabase::hasFamily(u"Tahoma"_s))
+            QSKIP("Qt's offscreen platform on Windows finds no Tahoma under Wine, so "
+                  "the texts are measured in a stand-in much wider than the window's face");
+#endif
         Gallery g;
         TForm1& w = g.Open();
         QCOMPARE(w.ThumbnailsSwitch->State(), tssOn);
