@@ -4,8 +4,11 @@
 
 #include <QDir>
 
+#include <iterator>
+
 namespace {
-constexpr QStringView kWebp = kThumbnailType;
+// Given its length: GCC's sanitizers make the search for the array's end no constant.
+constexpr QStringView kWebp(kThumbnailType, std::size(kThumbnailType) - 1);
 constexpr QStringView kMp4 = u".mp4";
 } // namespace
 
