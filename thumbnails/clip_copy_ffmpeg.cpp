@@ -136,13 +136,13 @@ struct StillFrameAt {
 // A tenth in: past a fade from black, still at the start of what the clip shows; or rather
 // the key frame nearest to it between a twentieth and a fifth in, decoded by itself where the
 // tenth needs every frame from the key frame before it (seconds of frames in a clip with few
-// key frames).
-StillFrameAt StillFrameTime(AVStream* stream) {
+// key frames). `duration` is the stream's length in its time base.
+StillFrameAt StillFrameTime(AVStream* stream, int64_t duration) {
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    const int64_t end = start + stream->duration;
-    const int64_t tenth = start + stream->duration / 10;
+    const int64_t end = start + duration;
+    const int64_t tenth = start + duration / 10;
     StillFrameAt at{tenth, tenth, false};
-    int64_t nearest = stream->duration; // farther than any key frame taken
+    int64_t nearest = duration; // farther than any key frame taken
     int64_t last = AV_NOPTS_VALUE;
     const int entries = avformat_index_get_entries_count(stream);
     for (int i = 0; i < entries; ++i) {
@@ -156,8 +156,8 @@ StillFrameAt StillFrameTime(AVStream* stream) {
             at.seek = at.wanted + (entry->timestamp - at.wanted) / 2;
         last = entry->timestamp;
         const int64_t distance = std::abs(entry->timestamp - tenth);
-        if (entry->timestamp >= start + stream->duration / 20 &&
-            entry->timestamp <= start + stream->duration / 5 && distance < nearest) {
+        if (entry->timestamp >= start + duration / 20 && entry->timestamp <= start + duration / 5 &&
+            distance < nearest) {
             nearest = distance;
             at = {entry->timestamp, entry->timestamp + (end - entry->timestamp) / 2, true};
         }
@@ -546,9 +546,17 @@ QImage ClipStillFrame(const QString& source) {
     if (index < 0)
         return QImage();
     AVStream* stream = input->streams[index];
+    // A WebM's length is often the container's only.
+    int64_t duration = stream->duration;
+    if (duration <= 0 && input->duration > 0)
+        duration = av_rescale_q(input->duration, AV_TIME_BASE_Q, stream->time_base);
     StillFrameAt place;
-    if (stream->duration > 0)
-        place = StillFrameTime(stream);
+    if (duration > 0) {
+        // Some demuxers read their index of key frames only when first asked to seek.
+        if (avformat_index_get_entries_count(stream) == 0)
+            av_seek_frame(input.get(), index, 0, AVSEEK_FLAG_BACKWARD);
+        place = StillFrameTime(stream, duration);
+    }
     // One frame is decoded fastest in slices; frame threads first take in a frame for each.
     const Codec decoder = OpenDecoder(stream, place.keyFrame ? FF_THREAD_SLICE : 0);
     if (!decoder)

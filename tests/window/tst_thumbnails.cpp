@@ -271,25 +271,33 @@ private Q_SLOTS:
     // poster.
     void posterIsTakenAboutATenthIn_data() {
         QTest::addColumn<QString>("keyFrames"); // the times of its key frames past the first
-        QTest::newRow("every second") << u"1,2,3,4,5,6,7,8,9"_s;
-        QTest::newRow("at 0.48 s, black, and 1.9 s") << u"0.48,1.9"_s;
-        QTest::newRow("at 2.1 s, blue") << u"2.1"_s;
-        QTest::newRow("only the first") << QString();
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("encoder");
+        const QString h264 = u"libx264"_s;
+        QTest::newRow("every second") << u"1,2,3,4,5,6,7,8,9"_s << u"kolory.mp4"_s << h264;
+        QTest::newRow("at 0.48 s, black, and 1.9 s") << u"0.48,1.9"_s << u"kolory.mp4"_s << h264;
+        QTest::newRow("at 2.1 s, blue") << u"2.1"_s << u"kolory.mp4"_s << h264;
+        QTest::newRow("only the first") << QString() << u"kolory.mp4"_s << h264;
+        // Its length is the container's, and its index is read at the first seek.
+        QTest::newRow("WebM, every second")
+            << u"1,2,3,4,5,6,7,8,9"_s << u"kolory.webm"_s << u"libvpx-vp9"_s;
     }
     void posterIsTakenAboutATenthIn() {
 #if !PIXTOMA_PROBE_CLIPS
         QSKIP("built without FFmpeg's libraries: no clip copies");
 #else
         QFETCH(QString, keyFrames);
+        QFETCH(QString, name);
+        QFETCH(QString, encoder);
         TempFolder folder;
-        const QString clip = folder.FilePath(u"kolory.mp4"_s);
+        const QString clip = folder.FilePath(name);
         QProcess ffmpeg;
         ffmpeg.start(u"ffmpeg"_s,
                      {u"-loglevel"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
                       u"color=black:size=320x240:rate=25:duration=0.5[a];"
                       "color=red:size=320x240:rate=25:duration=1.5[b];"
                       "color=blue:size=320x240:rate=25:duration=8[c];[a][b][c]concat=n=3"_s,
-                      u"-c:v"_s, u"libx264"_s, u"-g"_s, u"1000"_s, u"-sc_threshold"_s, u"0"_s,
+                      u"-c:v"_s, encoder, u"-g"_s, u"1000"_s, u"-sc_threshold"_s, u"0"_s,
                       u"-force_key_frames"_s, keyFrames.isEmpty() ? u"0"_s : keyFrames,
                       u"-pix_fmt"_s, u"yuv420p"_s, clip});
         if (!ffmpeg.waitForStarted(kPatience))
