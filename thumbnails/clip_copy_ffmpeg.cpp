@@ -369,9 +369,10 @@ private:
     }
 
     // The scaler of frames of this size and format, made again only when they change (a clip
-    // may change its size midway). It works in slices on every core: on the one thread that
-    // feeds the encoder, scaling each 1080p frame takes that thread longer than the rest of
-    // its work, and the encoder waits for it.
+    // may change its size midway). It works in slices on every core, as the ffmpeg program's
+    // scale filter does: on the thread that reads the clip and feeds the encoder, scaling
+    // 1080p frames was half of what kept that thread busy for 70% of the copy, so that it,
+    // not the encoder, could set the pace.
     bool ScalerFor(const AVFrame* frame) {
         if (m_scaler && frame->width == m_scalerWidth && frame->height == m_scalerHeight &&
             frame->format == m_scalerFormat)
