@@ -18,7 +18,11 @@
 #include "templates/image_box_lines.h"
 #include "thumbnails/make_thumbnail.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -83,13 +87,41 @@ void TForm1::Button1Click(QObject*) {
 }
 
 void TForm1::ShowLeftOut() {
-    QStringList lines;
-    if (m_nothingTaken)
-        lines.append(QString::fromUtf16(kNothingTaken));
-    const QString note = LeftOutNote(m_leftOut, QStringLiteral("włącz „Inne formaty i filmy”"));
-    if (!note.isEmpty())
-        lines.append(note + u'.');
-    SetStatusText(lines.join(u'\n'));
+    // The column is narrow and a phone's file name has nowhere to wrap: each word of a name is
+    // shortened in its middle to the column's width (a mark after it included), and where the
+    // names of every reason would not fit the column's height, fewer of them are named, one at
+    // least.
+    const QFontMetrics metrics(StatusText->font());
+    const int nameWidth =
+        kStatusWidth - std::max({metrics.horizontalAdvance(u','), metrics.horizontalAdvance(u';'),
+                                 metrics.horizontalAdvance(u'.')});
+    LeftOutFiles shown = m_leftOut;
+    const auto named = [&shown] {
+        return std::array{&shown.moreKinds, &shown.unknown, &shown.unreadable, &shown.undecodable};
+    };
+    for (NamedCount* files : named()) {
+        for (QString& name : files->first) {
+            QStringList words = name.split(u' ');
+            for (QString& word : words)
+                word = metrics.elidedText(word, Qt::ElideMiddle, nameWidth);
+            name = words.join(u' ');
+        }
+    }
+    for (int names = NamedCount::kNamed;; --names) {
+        for (NamedCount* files : named()) {
+            while (files->first.size() > names)
+                files->first.removeLast();
+        }
+        QStringList lines;
+        if (m_nothingTaken)
+            lines.append(QString::fromUtf16(kNothingTaken));
+        const QString note = LeftOutNote(shown, QStringLiteral("włącz „Inne formaty i filmy”"));
+        if (!note.isEmpty())
+            lines.append(note + u'.');
+        SetStatusText(lines.join(u'\n'));
+        if (names == 1 || StatusText->heightForWidth(kStatusWidth) <= kStatusHeight)
+            return;
+    }
 }
 
 void TForm1::SetStatusText(const QString& text) {

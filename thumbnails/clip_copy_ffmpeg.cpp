@@ -88,7 +88,9 @@ Input OpenClip(const QString& path) {
     return input;
 }
 
-Codec OpenDecoder(const AVStream* stream) {
+// A decoder of the stream on every core, in the given kinds of threads (FF_THREAD_FRAME,
+// FF_THREAD_SLICE), or in those the decoder prefers with 0.
+Codec OpenDecoder(const AVStream* stream, int threadType = 0) {
     const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!codec)
         return Codec();
@@ -96,6 +98,8 @@ Codec OpenDecoder(const AVStream* stream) {
     if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
         return Codec();
     decoder->thread_count = 0;
+    if (threadType)
+        decoder->thread_type = threadType;
     decoder->pkt_timebase = stream->time_base;
     if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
         return Codec();
@@ -119,6 +123,46 @@ void CopySize(int width, int height, int& outWidth, int& outHeight) {
     const double scale = longEdge > kClipCopyEdge ? double(kClipCopyEdge) / longEdge : 1.0;
     outWidth = std::max(2, int(std::lround(width * scale / 2)) * 2);
     outHeight = std::max(2, int(std::lround(height * scale / 2)) * 2);
+}
+
+// Where the still frame is taken, in the stream's time: `wanted` is the first time taken, and
+// `seek` where reading starts (the key frame at or before it is decoded first).
+struct StillFrameAt {
+    int64_t wanted = AV_NOPTS_VALUE;
+    int64_t seek = AV_NOPTS_VALUE;
+    bool keyFrame = false; // `wanted` is a key frame's: it is decoded by itself
+};
+
+// A tenth in: past a fade from black, still at the start of what the clip shows; or rather
+// the key frame nearest to it between a twentieth and a fifth in, decoded by itself where the
+// tenth needs every frame from the key frame before it (seconds of frames in a clip with few
+// key frames). `duration` is the stream's length in its time base.
+StillFrameAt StillFrameTime(AVStream* stream, int64_t duration) {
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t end = start + duration;
+    const int64_t tenth = start + duration / 10;
+    StillFrameAt at{tenth, tenth, false};
+    int64_t nearest = duration; // farther than any key frame taken
+    int64_t last = AV_NOPTS_VALUE;
+    const int entries = avformat_index_get_entries_count(stream);
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (!(entry->flags & AVINDEX_KEYFRAME))
+            continue;
+        // The index holds decoding times, which a demuxer's seek may take as showing times
+        // (they differ by the frames held back for reordering): reading starts half-way to
+        // the next key frame, so that the seek lands on this one either way.
+        if (at.keyFrame && last == at.wanted)
+            at.seek = at.wanted + (entry->timestamp - at.wanted) / 2;
+        last = entry->timestamp;
+        const int64_t distance = std::abs(entry->timestamp - tenth);
+        if (entry->timestamp >= start + duration / 20 && entry->timestamp <= start + duration / 5 &&
+            distance < nearest) {
+            nearest = distance;
+            at = {entry->timestamp, entry->timestamp + (end - entry->timestamp) / 2, true};
+        }
+    }
+    return at;
 }
 
 class ClipCopier {
@@ -316,17 +360,43 @@ private:
         if (m_lastVideoPts != AV_NOPTS_VALUE && pts <= m_lastVideoPts)
             return true;
         m_lastVideoPts = pts;
-        m_scaler.reset(sws_getCachedContext(m_scaler.release(), frame->width, frame->height,
-                                            AVPixelFormat(frame->format), m_scaled->width,
-                                            m_scaled->height, AV_PIX_FMT_YUV420P, SWS_BICUBIC,
-                                            nullptr, nullptr, nullptr));
-        if (!m_scaler || av_frame_make_writable(m_scaled.get()) < 0)
+        if (!ScalerFor(frame) || av_frame_make_writable(m_scaled.get()) < 0 ||
+            sws_scale_frame(m_scaler.get(), m_scaled.get(), frame) < 0)
             return false;
-        sws_scale(m_scaler.get(), frame->data, frame->linesize, 0, frame->height, m_scaled->data,
-                  m_scaled->linesize);
         m_scaled->pts = pts;
         ++m_framesOut;
         return Encode(m_videoEncoder.get(), m_scaled.get());
+    }
+
+    // The scaler of frames of this size and format, made again only when they change (a clip
+    // may change its size midway). It works in slices on every core, as the ffmpeg program's
+    // scale filter does: on the thread that reads the clip and feeds the encoder, scaling
+    // 1080p frames was half of what kept that thread busy for 70% of the copy, so that it,
+    // not the encoder, could set the pace.
+    bool ScalerFor(const AVFrame* frame) {
+        if (m_scaler && frame->width == m_scalerWidth && frame->height == m_scalerHeight &&
+            frame->format == m_scalerFormat)
+            return true;
+        m_scaler.reset(sws_alloc_context());
+        SwsContext* scaler = m_scaler.get();
+        if (!scaler)
+            return false;
+        av_opt_set_int(scaler, "srcw", frame->width, 0);
+        av_opt_set_int(scaler, "srch", frame->height, 0);
+        av_opt_set_int(scaler, "src_format", frame->format, 0);
+        av_opt_set_int(scaler, "dstw", m_scaled->width, 0);
+        av_opt_set_int(scaler, "dsth", m_scaled->height, 0);
+        av_opt_set_int(scaler, "dst_format", AV_PIX_FMT_YUV420P, 0);
+        av_opt_set_int(scaler, "sws_flags", SWS_BICUBIC, 0);
+        av_opt_set_int(scaler, "threads", 0, 0); // as many as there are cores
+        if (sws_init_context(scaler, nullptr, nullptr) < 0) {
+            m_scaler.reset();
+            return false;
+        }
+        m_scalerWidth = frame->width;
+        m_scalerHeight = frame->height;
+        m_scalerFormat = frame->format;
+        return true;
     }
 
     bool DecodeAudio(const AVPacket* packet, AVFrame* frame) {
@@ -417,6 +487,9 @@ private:
     AVStream* m_audioOut = nullptr;
     Frame m_scaled;
     Scaler m_scaler;
+    int m_scalerWidth = 0;
+    int m_scalerHeight = 0;
+    int m_scalerFormat = AV_PIX_FMT_NONE;
     Resampler m_resampler;
     Fifo m_fifo;
     int64_t m_videoStart = 0;
@@ -473,17 +546,25 @@ QImage ClipStillFrame(const QString& source) {
     const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return QImage();
-    const AVStream* stream = input->streams[index];
-    const Codec decoder = OpenDecoder(stream);
+    AVStream* stream = input->streams[index];
+    // A WebM's length is often the container's only.
+    int64_t duration = stream->duration;
+    if (duration <= 0 && input->duration > 0)
+        duration = av_rescale_q(input->duration, AV_TIME_BASE_Q, stream->time_base);
+    StillFrameAt place;
+    if (duration > 0) {
+        // Some demuxers read their index of key frames only when first asked to seek.
+        if (avformat_index_get_entries_count(stream) == 0)
+            av_seek_frame(input.get(), index, 0, AVSEEK_FLAG_BACKWARD);
+        place = StillFrameTime(stream, duration);
+    }
+    // One frame is decoded fastest in slices; frame threads first take in a frame for each.
+    const Codec decoder = OpenDecoder(stream, place.keyFrame ? FF_THREAD_SLICE : 0);
     if (!decoder)
         return QImage();
-    // A tenth in: past a fade from black, still at the start of what the clip shows.
-    int64_t wanted = AV_NOPTS_VALUE;
-    if (stream->duration > 0) {
-        const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-        wanted = start + stream->duration / 10;
-        av_seek_frame(input.get(), index, wanted, AVSEEK_FLAG_BACKWARD);
-    }
+    const int64_t wanted = place.wanted;
+    if (place.seek != AV_NOPTS_VALUE)
+        av_seek_frame(input.get(), index, place.seek, AVSEEK_FLAG_BACKWARD);
     Packet packet(av_packet_alloc());
     Frame frame(av_frame_alloc());
     Frame chosen(av_frame_alloc());

@@ -4,9 +4,11 @@
 
 #include <QDir>
 
+#include <iterator>
+
 namespace {
-// Not constexpr: GCC with the sanitizers cannot take the view of an array at compile time.
-const QStringView kWebp = kThumbnailType;
+// Given its length: GCC's sanitizers make the search for the array's end no constant.
+constexpr QStringView kWebp(kThumbnailType, std::size(kThumbnailType) - 1);
 constexpr QStringView kMp4 = u".mp4";
 } // namespace
 

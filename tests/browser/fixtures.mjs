@@ -176,8 +176,9 @@ export function pageUrl(folder) {
 // A thumbnail the page asked for and did not find. The page then shows the picture itself;
 // the browser still reports the miss on its console.
 export const isThumbnailMiss = (message) => /\/miniatury\/[^/]+\.webp$/.test(message.location().url);
-// The same for a screen-sized copy the viewer asked for (the viewer then shows the picture).
-export const isCopyMiss = (message) => /\/miniatury\/ekran\/[^/]+\.webp$/.test(message.location().url);
+// The same for a screen-sized copy the viewer asked for (the viewer then shows the picture or
+// plays the clip itself).
+export const isCopyMiss = (message) => /\/miniatury\/ekran\/[^/]+\.(webp|mp4)$/.test(message.location().url);
 
 // Waits until every grid picture near the screen has settled: asked for, and shown or broken
 // for good (a failed thumbnail is not settled: the page is about to ask for the picture

@@ -954,7 +954,7 @@ describe('a large folder', () => {
   // the test lets it go: the browser has read all but that line, as on a slow connection.
   async function withHeldPage(folder, address, use) {
     const written = fs.readFileSync(path.join(folder, 'pixtoma.html'));
-    const cut = written.lastIndexOf(Buffer.from('<img onclick='));
+    const cut = Math.max(written.lastIndexOf(Buffer.from('<img onclick=')), written.lastIndexOf(Buffer.from('<video ')));
     let release;
     const released = new Promise((resolve) => { release = resolve; });
     const asked = [];
@@ -973,7 +973,8 @@ describe('a large folder', () => {
         response.end();
         return;
       }
-      response.writeHead(200, { 'Content-Type': relative.endsWith('.webp') ? 'image/webp' : 'image/jpeg' });
+      const type = relative.endsWith('.webp') ? 'image/webp' : relative.endsWith('.mp4') ? 'video/mp4' : 'image/jpeg';
+      response.writeHead(200, { 'Content-Type': type });
       response.end(fs.readFileSync(file));
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -1035,6 +1036,49 @@ describe('a large folder', () => {
         await page.waitForFunction(() => document.querySelector('img.myImg[src]') !== null);
       });
     }
+  });
+
+  // A clip's line comes last here, so the address is followed from the name alone.
+  test('a shared address to a clip plays its copy before the page has come to its end, and its line does not restart it', async (t) => {
+    const clip = 'Wakacje.MOV';
+    const folder = newFolder([['Las.JPG', files.get('Las.JPG')], [clip, Buffer.from('the original, never played here')]]);
+    const copy = clipCopy(folder);
+    if (!copy) {
+      t.skip('no ffmpeg program to make the clip with');
+      return;
+    }
+    fs.rmSync(path.join(folder, 'clip.mp4'));
+    fs.mkdirSync(path.join(folder, COPY_FOLDER), { recursive: true });
+    for (const name of ['Las.JPG', clip]) fs.writeFileSync(path.join(folder, THUMBNAIL_FOLDER, thumbnailName(name)), thumbnails.get(thumbnailName('Las.JPG')));
+    fs.writeFileSync(path.join(folder, COPY_FOLDER, `${clip}.mp4`), copy);
+    makeGallery(folder, ['--all-kinds', '--copies']);
+    await withHeldPage(folder, `#${clip}`, async (page, release, asked) => {
+      const video = page.locator('.podglad video');
+      await video.waitFor({ state: 'visible' });
+      assert.equal(await page.evaluate(() => document.readyState), 'loading', 'the page has not ended yet');
+      assert.equal(fileOf(await video.evaluate((v) => v.currentSrc)), `${clip}.mp4`);
+      assert.equal(fileOf(await video.evaluate((v) => v.poster)), thumbnailName(clip));
+      const before = await video.evaluate(async (v) => {
+        v.muted = true;
+        await v.play();
+        await new Promise((resolve) => { const tick = () => (v.currentTime > 0.3 ? resolve() : setTimeout(tick, 50)); tick(); });
+        return v.currentTime;
+      });
+      assert.ok(await page.locator('.podglad-film').isVisible());
+      assert.ok(!(await page.locator('.podglad-obraz').isVisible()), 'no picture shown over it');
+
+      release();
+      await page.waitForFunction(() => document.querySelector('.podglad-licznik').textContent === '2 / 2');
+      const after = await video.evaluate((v) => ({ time: v.currentTime, paused: v.paused, src: v.currentSrc }));
+      assert.ok(after.time >= before && !after.paused, JSON.stringify(after));
+      assert.equal(fileOf(after.src), `${clip}.mp4`);
+      assert.equal(await page.locator('.podglad-podpis').textContent(), 'Wakacje');
+      // Never asked for as a picture: neither the clip itself nor a picture copy of it.
+      assert.ok(!asked.includes(clip) && !asked.includes(`${COPY_FOLDER}/${clip}.webp`), asked.join(' '));
+      await page.goBack();
+      await page.locator('.podglad').waitFor({ state: 'hidden' });
+      assert.ok(await video.evaluate((v) => v.paused));
+    });
   });
 
   const cases = [
@@ -1159,22 +1203,22 @@ describe('accessibility', () => {
   }
 });
 
+// A two-second H.264 and AAC clip as the program's copies are, made by the ffmpeg program;
+// null where there is none.
+function clipCopy(folder) {
+  const target = path.join(folder, 'clip.mp4');
+  try {
+    execFileSync('ffmpeg', ['-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=25', '-f', 'lavfi',
+      '-i', 'sine', '-t', '2', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-movflags', '+faststart', target]);
+  } catch {
+    return null;
+  }
+  return fs.readFileSync(target);
+}
+
 // The other kinds, taken with --all-kinds: a clip plays its H.264 copy in the viewer and a HEIC,
 // which Chromium cannot show, shows its screen-sized copy; the page stays accessible.
 describe('other kinds and clips', () => {
-  // A two-second H.264 and AAC clip as the program's copies are, made by the ffmpeg program;
-  // null where there is none.
-  function clipCopy(folder) {
-    const target = path.join(folder, 'clip.mp4');
-    try {
-      execFileSync('ffmpeg', ['-loglevel', 'error', '-f', 'lavfi', '-i', 'testsrc=size=320x240:rate=25', '-f', 'lavfi',
-        '-i', 'sine', '-t', '2', '-c:v', 'libx264', '-pix_fmt', 'yuv420p', '-c:a', 'aac', '-movflags', '+faststart', target]);
-    } catch {
-      return null;
-    }
-    return fs.readFileSync(target);
-  }
-
   test('a clip plays in the viewer, a HEIC shows its copy, and axe-core finds no violation', async (t) => {
     const picture = files.get('Las.JPG');
     const folder = newFolder([['Las.JPG', picture], ['Film z wakacji.MOV', Buffer.from('the original, never played here')],
@@ -1237,6 +1281,71 @@ describe('other kinds and clips', () => {
       assert.ok(clip.controls);
       assert.equal(fileOf(await page.$eval('img[data-original]', (i) => i.src)), 'zdjęcie.heic.webp');
     });
+  });
+  // A clip whose poster is missing, in a folder with copies and without thumbnails: its box is
+  // a card with a play sign, not an empty one; and an address naming the clip opens it playing
+  // in the viewer, as the clip (its copy where there are copies), never asked for as a picture.
+  test('a clip without its poster shows a play sign, and a shared address to it plays it', async (t) => {
+    const clipName = 'Film z wakacji.MOV';
+    const folder = newFolder([['Las.JPG', files.get('Las.JPG')]]);
+    const copy = clipCopy(folder);
+    if (!copy) {
+      t.skip('no ffmpeg program to make the clip with');
+      return;
+    }
+    fs.rmSync(path.join(folder, 'clip.mp4'));
+    const withCopies = newFolder([['Las.JPG', files.get('Las.JPG')], [clipName, Buffer.from('the original, never played here')]]);
+    fs.mkdirSync(path.join(withCopies, THUMBNAIL_FOLDER, 'ekran'), { recursive: true });
+    fs.writeFileSync(path.join(withCopies, THUMBNAIL_FOLDER, thumbnailName('Las.JPG')), thumbnails.get(thumbnailName('Las.JPG')));
+    fs.writeFileSync(path.join(withCopies, THUMBNAIL_FOLDER, 'ekran', `${clipName}.mp4`), copy);
+    fs.writeFileSync(path.join(folder, clipName), copy);
+    const posterMiss = (message) => isThumbnailMiss(message) && fileOf(message.location().url) === thumbnailName(clipName);
+
+    for (const [what, where, options, played] of [
+      ['with copies, its poster missing', withCopies, ['--all-kinds', '--copies'], `${clipName}.mp4`],
+      ['without thumbnails', folder, ['--all-kinds'], clipName],
+    ]) {
+      makeGallery(where, options);
+      await withGallery(where, { allow: posterMiss }, async (page) => {
+        const sign = await page.$eval('img.myImg.film', async (box) => {
+          await box.decode();
+          const canvas = document.createElement('canvas');
+          canvas.width = box.clientWidth;
+          canvas.height = box.clientHeight;
+          const context = canvas.getContext('2d');
+          context.drawImage(box, 0, 0, canvas.width, canvas.height);
+          const at = (x, y) => Array.from(context.getImageData(x, y, 1, 1).data);
+          return { src: box.getAttribute('src'), alt: box.alt, centre: at(canvas.width / 2, canvas.height / 2), corner: at(2, 2) };
+        });
+        assert.match(sign.src, /^data:image\/svg\+xml,/, what);
+        assert.equal(sign.alt, 'Film z wakacji (film)', what);
+        assert.ok(sign.centre[3] > 200 && sign.corner[3] === 0, `${what}: ${JSON.stringify(sign)}`);
+      });
+
+      const requests = [];
+      await withGallery(where, { address: `#${encodeURIComponent(clipName)}`, requests, allow: posterMiss }, async (page) => {
+        const video = dialog(page).locator('video');
+        await video.waitFor({ state: 'visible' });
+        assert.equal(fileOf(await video.evaluate((v) => v.currentSrc)), played, what);
+        const state = await video.evaluate(async (v) => {
+          v.muted = true;
+          await v.play();
+          await new Promise((resolve) => { const tick = () => (v.currentTime > 0.3 ? resolve() : setTimeout(tick, 50)); tick(); });
+          return { currentTime: v.currentTime, width: v.videoWidth };
+        });
+        assert.ok(state.currentTime > 0.3 && state.width === 320, `${what}: ${JSON.stringify(state)}`);
+        assert.equal(await dialog(page).locator('.podglad-podpis').textContent(), 'Film z wakacji', what);
+        assert.equal(await dialog(page).locator('.podglad-licznik').textContent(), '1 / 2', what);
+        // Never fetched as a picture: neither its name as an image nor a picture copy of it.
+        assert.ok(!requests.some((address) => fileOf(address) === `${clipName}.webp` && address.includes('/ekran/')), requests.join(' '));
+        assert.deepEqual(await page.evaluate(() => performance.getEntriesByType('resource')
+          .filter((entry) => entry.initiatorType === 'img' && !entry.name.startsWith('data:')).map((entry) => decodeURIComponent(entry.name.slice(entry.name.lastIndexOf('/') + 1)))
+          .filter((name) => name.startsWith('Film'))), [], what);
+        await page.goBack();
+        await dialog(page).waitFor({ state: 'hidden' });
+        assert.ok(await page.$eval('.podglad video', (v) => v.paused), what);
+      });
+    }
   });
 });
 

@@ -15,6 +15,7 @@
 #include "platform/toggle_switch.h"
 #include "support/picture_bytes.h"
 #include "support/special_files.h"
+#include "thumbnails/thumbnail_job.h"
 #include "window_fixture.h"
 
 #include <QAbstractItemView>
@@ -241,6 +242,40 @@ private Q_SLOTS:
             QCOMPARE(size->grab().toImage().copy(0, 0, size->width() / 2, size->height()),
                      start.copy(0, 0, size->width() / 2, size->height()));
         }
+    }
+
+    // Long file names of every reason files are left out stand whole in the narrow status
+    // column: each shortened to its width, fewer of them named where all would not fit its
+    // height, and every reason still said with its count.
+    void statusTextOfLongNamesStaysInItsColumn() {
+        WindowFixture fixture;
+        for (int i = 1; i <= 4; ++i) {
+            fixture.pictures.Write(u"IMG_20270101_12345%1_HDR_panorama.heic"_s.arg(i), "x");
+            fixture.pictures.Write(u"Dokument_bardzo_długiej_nazwy_numer_%1.docx"_s.arg(i), "x");
+        }
+        TForm1& w = fixture.Open();
+        QVERIFY(ShowActive(w));
+        // No thumbnails: their end would set the status text again.
+        w.ThumbnailsSwitch->SetState(tssOff);
+        w.Button1->click();
+        ThumbnailCounts counts;
+        for (int i = 1; i <= 4; ++i) {
+            counts.unreadable.Add(u"nieczytelne_zdjęcie_z_wakacji_nad_morzem_%1.jpg"_s.arg(i));
+            counts.undecodable.Add(u"zepsute_zdjęcie_z_wakacji_nad_morzem_%1.jpg"_s.arg(i));
+        }
+        w.ThumbnailsFinished(counts);
+        const QLabel* status = w.StatusText;
+        QVERIFY(status->isVisible());
+        const QString text = status->text();
+        for (const QString& said : {u"Nie wzięto plików: 16 – innych formatów 4: IMG_"_s,
+                                    u"; nieznanego rodzaju 4: Dok"_s, u"; nieczytelnych 4: niecz"_s,
+                                    u"; nie do odczytania jako obraz lub film 4: zep"_s})
+            QVERIFY2(text.contains(said), qPrintable(text));
+        QVERIFY2(status->heightForWidth(status->width()) <= status->height(), qPrintable(text));
+        QVERIFY(status->geometry().bottom() < w.Edit1->parentWidget()->height());
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+            QVERIFY2(status->fontMetrics().horizontalAdvance(word) <= status->width(),
+                     qPrintable(word));
     }
 
     // Every size the window is handed is compiled into the program, from the title bar's 16 px

@@ -13,6 +13,7 @@
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
+#include "thumbnails/clip_copy.h"
 #include "thumbnails/thumbnail_files.h"
 #include "thumbnails/thumbnail_job.h"
 
@@ -285,6 +286,54 @@ private Q_SLOTS:
         QFile::remove(folder.FilePath(u"Wakacje.MOV"_s));
         QCOMPARE(MakeThumbnails({folder.Path(), {}, 600}).removed, 2);
         QVERIFY(!QFileInfo::exists(copy));
+#endif
+    }
+
+    // The poster is taken about a tenth in, past a black opening, whether the clip has a key
+    // frame near the tenth, one nearer but before a twentieth, one only past a fifth, or none but
+    // the first: a clip black for 0.5 s, red up to 2 s and blue to its end at 10 s gives a red
+    // poster.
+    void posterIsTakenAboutATenthIn_data() {
+        QTest::addColumn<QString>("keyFrames"); // the times of its key frames past the first
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("encoder");
+        const QString h264 = u"libx264"_s;
+        QTest::newRow("every second") << u"1,2,3,4,5,6,7,8,9"_s << u"kolory.mp4"_s << h264;
+        QTest::newRow("at 0.48 s, black, and 1.9 s") << u"0.48,1.9"_s << u"kolory.mp4"_s << h264;
+        QTest::newRow("at 2.1 s, blue") << u"2.1"_s << u"kolory.mp4"_s << h264;
+        QTest::newRow("only the first") << QString() << u"kolory.mp4"_s << h264;
+        // Its length is the container's, and its index is read at the first seek.
+        QTest::newRow("WebM, every second")
+            << u"1,2,3,4,5,6,7,8,9"_s << u"kolory.webm"_s << u"libvpx-vp9"_s;
+    }
+    void posterIsTakenAboutATenthIn() {
+#if !PIXTOMA_PROBE_CLIPS
+        QSKIP("built without FFmpeg's libraries: no clip copies");
+#else
+        QFETCH(QString, keyFrames);
+        QFETCH(QString, name);
+        QFETCH(QString, encoder);
+        TempFolder folder;
+        const QString clip = folder.FilePath(name);
+        QProcess ffmpeg;
+        ffmpeg.start(u"ffmpeg"_s,
+                     {u"-loglevel"_s, u"error"_s, u"-f"_s, u"lavfi"_s, u"-i"_s,
+                      u"color=black:size=320x240:rate=25:duration=0.5[a];"
+                      "color=red:size=320x240:rate=25:duration=1.5[b];"
+                      "color=blue:size=320x240:rate=25:duration=8[c];[a][b][c]concat=n=3"_s,
+                      u"-c:v"_s, encoder, u"-g"_s, u"1000"_s, u"-sc_threshold"_s, u"0"_s,
+                      u"-force_key_frames"_s, keyFrames.isEmpty() ? u"0"_s : keyFrames,
+                      u"-pix_fmt"_s, u"yuv420p"_s, clip});
+        if (!ffmpeg.waitForStarted(kPatience))
+            QSKIP("no ffmpeg program to make the clip with");
+        QVERIFY(ffmpeg.waitForFinished(kPatience));
+        QVERIFY2(ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0,
+                 ffmpeg.readAllStandardError().constData());
+        const QImage still = ClipStillFrame(clip);
+        QCOMPARE(still.size(), QSize(320, 240));
+        const QColor shown = still.pixelColor(160, 120);
+        QVERIFY2(shown.red() > 200 && shown.green() < 50 && shown.blue() < 50,
+                 qPrintable(shown.name()));
 #endif
     }
 

@@ -43,7 +43,12 @@
   // its src being the copy a browser can show.
   var LINE = /<(img|video)\b[^>]*?\sid="([^"]*)"[^>]*?\ssrc="([^"]*)"(?:\stitle="([^"]*)")?(?:\sdata-original="([^"]*)")?[^>]*>/g;
   var LENGTH = /^[0-9.]+px$/;
-  var BLANK = "data:image/gif;base64,R0lGODlhAQABAAAAACH5BAEKAAEALAAAAAABAAEAAAICTAEAOw==";
+  // A clip's box without its poster: a quiet play sign on the card (a grey disc, lighter and
+  // darker cards alike, with a white triangle), where a picture element cannot show the clip.
+  var PLAY = "data:image/svg+xml," + encodeURIComponent(
+    '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 160 120">' +
+    '<circle cx="80" cy="60" r="22" fill="#8a8f98" fill-opacity="0.55"/>' +
+    '<path d="M73 49l20 11-20 11z" fill="#fff"/></svg>');
 
   var gallery = null;
   var written = null;
@@ -311,11 +316,10 @@
   }
 
   // Without its thumbnail a box shows what its line shows: the picture, or its copy where the
-  // browser cannot show the picture; a clip without its poster an empty card (a blank pixel,
-  // as a picture element cannot show a clip).
+  // browser cannot show the picture; a clip without its poster the play sign.
   function showOriginal(picture) {
     picture.decoding = "async";
-    picture.setAttribute("src", kinds[picture.indeks] === "clip" ? BLANK : sources[picture.indeks]);
+    picture.setAttribute("src", kinds[picture.indeks] === "clip" ? PLAY : sources[picture.indeks]);
   }
 
   function release(index) {

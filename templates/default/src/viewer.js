@@ -26,6 +26,8 @@
   var COPY_FOLDER = "@kThumbnailFolderName@/@kScreenCopyFolderName@/";
   var COPY_TYPE = "@kThumbnailType@";
   var CLIP_COPY_TYPE = ".mp4";
+  // The clip kinds' names, by which a shared address is known for a clip before its line.
+  var CLIP_NAME = /\.(mp4|m4v|mov|webm)$/i;
   var THUMBNAIL_FOLDER = "@kThumbnailFolderName@/";
   // When this many copies have failed and none has loaded, the folder has none: the viewer
   // asks for the originals only.
@@ -177,11 +179,12 @@
   }
 
   // A clip plays its copy (H.264, which every browser plays) where there are copies, and the
-  // clip itself where there is none or the copy fails; its poster is its thumbnail.
-  function showClip(address, text, token) {
+  // clip itself where there is none or the copy fails; its poster is its thumbnail. kept: the
+  // clip is already in the player (opened from a shared address), and plays on.
+  function showClip(address, text, token, kept) {
     viewer.classList.add("film");
     image.removeAttribute("src");
-    var copies = useCopies();
+    var copies = kept ? film.getAttribute("src") !== address : useCopies();
     var showingCopy = copies;
     film.onloadeddata = function () {
       if (token !== loadToken) return;
@@ -201,9 +204,10 @@
       name.textContent = text;
       failure.appendChild(name);
     };
+    film.setAttribute("aria-label", text);
+    if (kept) return;
     if (copies) film.poster = THUMBNAIL_FOLDER + address + COPY_TYPE;
     else film.removeAttribute("poster");
-    film.setAttribute("aria-label", text);
     film.src = copies ? COPY_FOLDER + address + CLIP_COPY_TYPE : address;
   }
 
@@ -253,7 +257,9 @@
     // is not asked for again. Its copy may have failed just now, before its error handler
     // ran: then the picture itself, as that handler would have asked for.
     var kept = false;
-    if (fromName) {
+    // A clip opened from a shared address that has not failed plays on.
+    var keptClip = fromName && isClip(current) && film.hasAttribute("src") && !film.error;
+    if (fromName && !isClip(current)) {
       var copy = new URL(copyOf(address), doc.baseURI).href;
       var failed = image.complete && image.naturalWidth === 0;
       if (failed && showingCopy && image.src === copy) {
@@ -268,11 +274,11 @@
     fromName = false;
 
     viewer.classList.remove("zepsuty");
-    if (!kept) viewer.classList.add("wczytuje");
+    if (!kept && !keptClip) viewer.classList.add("wczytuje");
     failure.textContent = "";
-    stopClip();
+    if (!keptClip) stopClip();
     if (isClip(current)) {
-      showClip(address, text, token);
+      showClip(address, text, token, keptClip);
       originalLink.setAttribute("href", address);
       originalLink.textContent = ORIGINAL_TEXT;
       originalLink.title = nameOf(current);
@@ -544,6 +550,15 @@
     viewer.classList.remove("zepsuty");
     viewer.classList.add("wczytuje", "pojedynczy");
     failure.textContent = "";
+    originalLink.setAttribute("href", address);
+    originalLink.textContent = ORIGINAL_TEXT;
+    originalLink.title = name;
+    caption.textContent = name;
+    counter.textContent = "";
+    if (CLIP_NAME.test(name)) {
+      clipFromName(address, name, token, showingCopy);
+      return;
+    }
     image.onload = function () {
       if (token !== loadToken) return;
       if (showingCopy) copiesLoaded++;
@@ -563,11 +578,32 @@
     };
     image.alt = name;
     image.src = showingCopy ? copyOf(address) : address;
-    originalLink.setAttribute("href", address);
-    originalLink.textContent = ORIGINAL_TEXT;
-    originalLink.title = name;
-    caption.textContent = name;
-    counter.textContent = "";
+  }
+
+  // A clip named by the address goes into the player as its line would put it there (its
+  // copy where there are copies, else the clip), never asked for as a picture; the viewer
+  // shows once the player knows it can play it. One that cannot be played waits, unseen, for
+  // the page's word, as a picture does.
+  function clipFromName(address, name, token, showingCopy) {
+    viewer.classList.add("film");
+    image.removeAttribute("src");
+    film.onloadedmetadata = function () {
+      if (token !== loadToken) return;
+      viewer.classList.remove("wczytuje");
+      if (!isOpen) {
+        showViewer();
+        viewer.focus();
+      }
+    };
+    film.onerror = function () {
+      if (token !== loadToken || !showingCopy) return;
+      showingCopy = false;
+      film.src = address;
+    };
+    if (showingCopy) film.poster = THUMBNAIL_FOLDER + address + COPY_TYPE;
+    else film.removeAttribute("poster");
+    film.setAttribute("aria-label", name);
+    film.src = showingCopy ? COPY_FOLDER + address + CLIP_COPY_TYPE : address;
   }
 
   // The page behind the picture goes into the history first, so that Back from the picture
