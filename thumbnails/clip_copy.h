@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -16,8 +15,8 @@ enum class ClipCopyResult {
     Failed,      // the copy could not be encoded or written
 };
 
-// True when this build makes clip copies and still frames (it was built with FFmpeg's
-// libraries); the functions below then do nothing but say so.
+// True when this build makes clip copies (it was built with FFmpeg's libraries); without them
+// MakeClipCopy does nothing but say so. A clip's still frame comes from DecodePicture.
 bool ClipsSupported();
 
 // Writes a copy of the clip at `source` that every browser plays to `target`: MP4 with
@@ -29,7 +28,3 @@ bool ClipsSupported();
 // naming other files), and `cancelled` is looked at between frames.
 ClipCopyResult MakeClipCopy(const QString& source, const QString& part, const QString& target,
                             const std::atomic<bool>& cancelled);
-
-// A frame from about a tenth into the clip (not the black one a clip often opens with),
-// turned as the clip says it is shown, as 8-bit RGB. Null when there is none.
-QImage ClipStillFrame(const QString& source);

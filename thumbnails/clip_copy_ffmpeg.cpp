@@ -1,11 +1,12 @@
-// Clip copies and still frames through FFmpeg's libraries: the clip is read with libavformat,
-// decoded with libavcodec, scaled with libswscale, its sound resampled with libswresample, and
+// Clip copies through FFmpeg's libraries: the clip is read with libavformat, decoded with
+// libavcodec, scaled with libswscale, its sound resampled with libswresample, and
 // written as MP4 with libx264 and FFmpeg's own AAC encoder.
 
 #include "thumbnails/clip_copy.h"
 
+#include "thumbnails/ffmpeg_input.h"
+
 #include <QFile>
-#include <QTransform>
 
 #include <cmath>
 #include <filesystem>
@@ -24,26 +25,15 @@ extern "C" {
 
 namespace {
 
-// What FFmpeg may open for a clip: plain files, read by the demuxers of the clip kinds only,
-// so that a file that only pretends to be a clip (a playlist, a concatenation list) cannot
-// make it fetch an address or read another file.
-constexpr char kClipDemuxers[] = "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm";
+using ffmpeg::Codec;
+using ffmpeg::FileUrl;
+using ffmpeg::Frame;
+using ffmpeg::Input;
+using ffmpeg::OpenClip;
+using ffmpeg::OpenDecoder;
+using ffmpeg::Packet;
+using ffmpeg::Scaler;
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
-};
 struct ResamplerFreer {
     void operator()(SwrContext* context) const { swr_free(&context); }
 };
@@ -57,64 +47,9 @@ struct OutputFreer {
         avformat_free_context(context);
     }
 };
-using Input = std::unique_ptr<AVFormatContext, InputCloser>;
-using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
-using Frame = std::unique_ptr<AVFrame, FrameFreer>;
-using Packet = std::unique_ptr<AVPacket, PacketFreer>;
-using Scaler = std::unique_ptr<SwsContext, ScalerFreer>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
 using Fifo = std::unique_ptr<AVAudioFifo, FifoFreer>;
 using Output = std::unique_ptr<AVFormatContext, OutputFreer>;
-
-// A path as FFmpeg takes it: through its file protocol whatever the name holds (a name with
-// ":" would otherwise be read as another protocol's address).
-QByteArray FileUrl(const QString& path) {
-    return "file:" + QFile::encodeName(path);
-}
-
-// Opens the clip for reading. Null when it cannot be opened as a clip of our kinds.
-Input OpenClip(const QString& path) {
-    AVFormatContext* context = nullptr;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    av_dict_set(&options, "format_whitelist", kClipDemuxers, 0);
-    const int opened = avformat_open_input(&context, FileUrl(path).constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0)
-        return Input();
-    Input input(context);
-    if (avformat_find_stream_info(context, nullptr) < 0)
-        return Input();
-    return input;
-}
-
-// A decoder of the stream on every core, in the given kinds of threads (FF_THREAD_FRAME,
-// FF_THREAD_SLICE), or in those the decoder prefers with 0.
-Codec OpenDecoder(const AVStream* stream, int threadType = 0) {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!codec)
-        return Codec();
-    Codec decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
-        return Codec();
-    decoder->thread_count = 0;
-    if (threadType)
-        decoder->thread_type = threadType;
-    decoder->pkt_timebase = stream->time_base;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
-        return Codec();
-    return decoder;
-}
-
-// The clockwise turn, in degrees, with which the clip is to be shown.
-double ShownTurn(const AVStream* stream) {
-    size_t size = 0;
-    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
-    if (!matrix || size < 9 * sizeof(int32_t))
-        return 0;
-    const double turn = -av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
-    return std::isnan(turn) ? 0 : turn;
-}
 
 // The copy's size: the clip's within kClipCopyEdge on its long edge, both sides even (as
 // yuv420p needs), never enlarged.
@@ -123,46 +58,6 @@ void CopySize(int width, int height, int& outWidth, int& outHeight) {
     const double scale = longEdge > kClipCopyEdge ? double(kClipCopyEdge) / longEdge : 1.0;
     outWidth = std::max(2, int(std::lround(width * scale / 2)) * 2);
     outHeight = std::max(2, int(std::lround(height * scale / 2)) * 2);
-}
-
-// Where the still frame is taken, in the stream's time: `wanted` is the first time taken, and
-// `seek` where reading starts (the key frame at or before it is decoded first).
-struct StillFrameAt {
-    int64_t wanted = AV_NOPTS_VALUE;
-    int64_t seek = AV_NOPTS_VALUE;
-    bool keyFrame = false; // `wanted` is a key frame's: it is decoded by itself
-};
-
-// A tenth in: past a fade from black, still at the start of what the clip shows; or rather
-// the key frame nearest to it between a twentieth and a fifth in, decoded by itself where the
-// tenth needs every frame from the key frame before it (seconds of frames in a clip with few
-// key frames). `duration` is the stream's length in its time base.
-StillFrameAt StillFrameTime(AVStream* stream, int64_t duration) {
-    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    const int64_t end = start + duration;
-    const int64_t tenth = start + duration / 10;
-    StillFrameAt at{tenth, tenth, false};
-    int64_t nearest = duration; // farther than any key frame taken
-    int64_t last = AV_NOPTS_VALUE;
-    const int entries = avformat_index_get_entries_count(stream);
-    for (int i = 0; i < entries; ++i) {
-        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
-        if (!(entry->flags & AVINDEX_KEYFRAME))
-            continue;
-        // The index holds decoding times, which a demuxer's seek may take as showing times
-        // (they differ by the frames held back for reordering): reading starts half-way to
-        // the next key frame, so that the seek lands on this one either way.
-        if (at.keyFrame && last == at.wanted)
-            at.seek = at.wanted + (entry->timestamp - at.wanted) / 2;
-        last = entry->timestamp;
-        const int64_t distance = std::abs(entry->timestamp - tenth);
-        if (entry->timestamp >= start + duration / 20 && entry->timestamp <= start + duration / 5 &&
-            distance < nearest) {
-            nearest = distance;
-            at = {entry->timestamp, entry->timestamp + (end - entry->timestamp) / 2, true};
-        }
-    }
-    return at;
 }
 
 class ClipCopier {
@@ -519,7 +414,7 @@ bool ClipsSupported() {
 
 ClipCopyResult MakeClipCopy(const QString& source, const QString& part, const QString& target,
                             const std::atomic<bool>& cancelled) {
-    av_log_set_level(AV_LOG_QUIET);
+    ffmpeg::Quiet();
     ClipCopyResult result;
     {
         ClipCopier copier(cancelled);
@@ -536,83 +431,4 @@ ClipCopyResult MakeClipCopy(const QString& source, const QString& part, const QS
     }
     std::filesystem::remove(partPath, error);
     return result;
-}
-
-QImage ClipStillFrame(const QString& source) {
-    av_log_set_level(AV_LOG_QUIET);
-    const Input input = OpenClip(source);
-    if (!input)
-        return QImage();
-    const int index = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (index < 0)
-        return QImage();
-    AVStream* stream = input->streams[index];
-    // A WebM's length is often the container's only.
-    int64_t duration = stream->duration;
-    if (duration <= 0 && input->duration > 0)
-        duration = av_rescale_q(input->duration, AV_TIME_BASE_Q, stream->time_base);
-    StillFrameAt place;
-    if (duration > 0) {
-        // Some demuxers read their index of key frames only when first asked to seek.
-        if (avformat_index_get_entries_count(stream) == 0)
-            av_seek_frame(input.get(), index, 0, AVSEEK_FLAG_BACKWARD);
-        place = StillFrameTime(stream, duration);
-    }
-    // One frame is decoded fastest in slices; frame threads first take in a frame for each.
-    const Codec decoder = OpenDecoder(stream, place.keyFrame ? FF_THREAD_SLICE : 0);
-    if (!decoder)
-        return QImage();
-    const int64_t wanted = place.wanted;
-    if (place.seek != AV_NOPTS_VALUE)
-        av_seek_frame(input.get(), index, place.seek, AVSEEK_FLAG_BACKWARD);
-    Packet packet(av_packet_alloc());
-    Frame frame(av_frame_alloc());
-    Frame chosen(av_frame_alloc());
-    bool have = false;
-    bool ended = false;
-    // Decoded from the key frame before the tenth up to it; the last frame before the end
-    // serves a clip that ends sooner than its stated length.
-    for (int packets = 0; packets < 2000 && !ended;) {
-        const int read = av_read_frame(input.get(), packet.get());
-        if (read < 0) {
-            avcodec_send_packet(decoder.get(), nullptr);
-            ended = true;
-        } else if (packet->stream_index == index) {
-            ++packets;
-            avcodec_send_packet(decoder.get(), packet.get());
-        }
-        av_packet_unref(packet.get());
-        bool reached = false;
-        while (avcodec_receive_frame(decoder.get(), frame.get()) >= 0) {
-            av_frame_unref(chosen.get());
-            av_frame_move_ref(chosen.get(), frame.get());
-            have = true;
-            const int64_t at = chosen->best_effort_timestamp;
-            if (wanted == AV_NOPTS_VALUE || (at != AV_NOPTS_VALUE && at >= wanted))
-                reached = true;
-        }
-        if (reached)
-            break;
-    }
-    if (!have)
-        return QImage();
-    QImage image(chosen->width, chosen->height, QImage::Format_RGB888);
-    SwsContext* scaler =
-        sws_getContext(chosen->width, chosen->height, AVPixelFormat(chosen->format), chosen->width,
-                       chosen->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    if (!scaler || image.isNull())
-        return QImage();
-    uint8_t* planes[1] = {image.bits()};
-    const int strides[1] = {int(image.bytesPerLine())};
-    sws_scale(scaler, chosen->data, chosen->linesize, 0, chosen->height, planes, strides);
-    sws_freeContext(scaler);
-    // Pixels that are not square (some camera formats) are shown square.
-    const AVRational aspect = chosen->sample_aspect_ratio;
-    if (aspect.num > 0 && aspect.den > 0 && aspect.num != aspect.den)
-        image = image.scaled(int(std::lround(double(image.width()) * aspect.num / aspect.den)),
-                             image.height(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const double turn = ShownTurn(stream);
-    if (std::lround(turn) % 360 != 0)
-        image = image.transformed(QTransform().rotate(std::lround(turn)));
-    return image;
 }

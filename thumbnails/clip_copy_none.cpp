@@ -11,7 +11,3 @@ ClipCopyResult MakeClipCopy(const QString&, const QString&, const QString&,
                             const std::atomic<bool>&) {
     return ClipCopyResult::Undecodable;
 }
-
-QImage ClipStillFrame(const QString&) {
-    return QImage();
-}

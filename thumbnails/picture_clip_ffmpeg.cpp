@@ -1,39 +1,20 @@
-// A clip's still through FFmpeg's libraries: the frame about a tenth of the clip in (past the
-// black or blurred start a camera often records), turned as its display matrix says.
+// A clip's still through FFmpeg's libraries: a frame about a tenth of the clip in (past the
+// black or blurred start a camera often records), a key frame near there where the clip has
+// one, in the clip's own colours, its pixels made square and turned as its display matrix says.
 #include "thumbnails/picture_decoder_parts.h"
+
+#include "thumbnails/ffmpeg_input.h"
 
 #include <QTransform>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/display.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
 }
 
 #include <cmath>
-#include <memory>
-#include <mutex>
+#include <cstdlib>
 
 namespace {
-
-struct FormatCloser {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct ScalerFreer {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
-};
 
 DecodedPicture Failed(DecodeError error) {
     DecodedPicture failed;
@@ -74,6 +55,47 @@ constexpr int kDecoderThreads = 4;
 // a clip of 30 frames a second with one frame in four kept.
 constexpr int kMostFramesDecoded = 150;
 
+// Where the still is taken, in the stream's time: `wanted` is the first time taken, and
+// `seek` where reading starts (the key frame at or before it is decoded first).
+struct StillAt {
+    int64_t wanted = AV_NOPTS_VALUE;
+    int64_t seek = AV_NOPTS_VALUE;
+    bool keyFrame = false; // `wanted` is a key frame's: it is decoded by itself
+};
+
+// A tenth in: past a fade from black, still at the start of what the clip shows; or rather
+// the key frame nearest to it between a twentieth and a fifth in, decoded by itself where the
+// tenth needs every frame from the key frame before it (seconds of frames in a clip with few
+// key frames: a 60-second 1080p clip took 250 ms that way, its key frame alone 40 ms).
+// `length` is the stream's in its time base.
+StillAt StillTime(AVStream* stream, int64_t length) {
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    const int64_t end = start + length;
+    const int64_t tenth = start + length / 10;
+    StillAt at{tenth, tenth, false};
+    int64_t nearest = length; // farther than any key frame taken
+    int64_t last = AV_NOPTS_VALUE;
+    const int entries = avformat_index_get_entries_count(stream);
+    for (int i = 0; i < entries; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (!(entry->flags & AVINDEX_KEYFRAME))
+            continue;
+        // The index holds decoding times, which a demuxer's seek may take as showing times
+        // (they differ by the frames held back for reordering): reading starts half-way to
+        // the next key frame, so that the seek lands on this one either way.
+        if (at.keyFrame && last == at.wanted)
+            at.seek = at.wanted + (entry->timestamp - at.wanted) / 2;
+        last = entry->timestamp;
+        const int64_t distance = std::abs(entry->timestamp - tenth);
+        if (entry->timestamp >= start + length / 20 && entry->timestamp <= start + length / 5 &&
+            distance < nearest) {
+            nearest = distance;
+            at = {entry->timestamp, entry->timestamp + (end - entry->timestamp) / 2, true};
+        }
+    }
+    return at;
+}
+
 } // namespace
 
 bool HasClips() {
@@ -81,50 +103,45 @@ bool HasClips() {
 }
 
 DecodedPicture DecodeClipStill(const QString& path, QSize box) {
-    // What FFmpeg says of a damaged clip would land on the command line's stderr; the caller
-    // hears of it by the error.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-    AVFormatContext* opened = nullptr;
-    const QByteArray name = path.toLocal8Bit();
-    if (avformat_open_input(&opened, name.constData(), nullptr, nullptr) < 0)
+    ffmpeg::Quiet();
+    const ffmpeg::Input format = ffmpeg::OpenClip(path);
+    if (!format)
         return Failed(DecodeError::CannotDecode);
-    const std::unique_ptr<AVFormatContext, FormatCloser> format(opened);
-    if (avformat_find_stream_info(format.get(), nullptr) < 0)
-        return Failed(DecodeError::CannotDecode);
+    // The best video stream that this build can decode.
     const AVCodec* codec = nullptr;
     const int index = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (index < 0 || !codec)
         return Failed(DecodeError::CannotDecode);
     AVStream* stream = format->streams[index];
-    const std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
-        return Failed(DecodeError::CannotDecode);
-    decoder->thread_count = kDecoderThreads;
-    if (avcodec_open2(decoder.get(), codec, nullptr) < 0)
-        return Failed(DecodeError::CannotDecode);
     for (unsigned i = 0; i < format->nb_streams; ++i)
         format->streams[i]->discard = int(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
 
-    // A tenth in: the key frame at or before it, then decoding on to it.
-    int64_t target = AV_NOPTS_VALUE;
-    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    if (stream->duration > 0) {
-        target = start + stream->duration / 10;
-    } else if (format->duration > 0) {
-        target = start + av_rescale_q(format->duration / 10, AV_TIME_BASE_Q, stream->time_base);
+    StillAt place;
+    if (const int64_t length = ffmpeg::StreamLength(format.get(), stream); length > 0) {
+        // Some demuxers (Matroska's) read their index of key frames only when first asked to
+        // seek.
+        if (avformat_index_get_entries_count(stream) == 0)
+            av_seek_frame(format.get(), index, 0, AVSEEK_FLAG_BACKWARD);
+        place = StillTime(stream, length);
     }
-    if (target != AV_NOPTS_VALUE &&
-        av_seek_frame(format.get(), index, target, AVSEEK_FLAG_BACKWARD) < 0) {
+    // One frame is decoded soonest in slices: frame threads first take in a frame each.
+    const ffmpeg::Codec decoder =
+        ffmpeg::OpenDecoder(stream, kDecoderThreads, place.keyFrame ? FF_THREAD_SLICE : 0);
+    if (!decoder)
+        return Failed(DecodeError::CannotDecode);
+    const int64_t target = place.wanted;
+    if (place.seek != AV_NOPTS_VALUE &&
+        av_seek_frame(format.get(), index, place.seek, AVSEEK_FLAG_BACKWARD) < 0) {
+        const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
         av_seek_frame(format.get(), index, start, AVSEEK_FLAG_BACKWARD);
     }
     // Frames no other frame refers to are skipped on the way: the still is the first
     // reference frame at or past the target.
     decoder->skip_frame = AVDISCARD_NONREF;
 
-    const std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-    const std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
-    const std::unique_ptr<AVFrame, FrameFreer> kept(av_frame_alloc());
+    const ffmpeg::Packet packet(av_packet_alloc());
+    const ffmpeg::Frame frame(av_frame_alloc());
+    const ffmpeg::Frame kept(av_frame_alloc());
     if (!packet || !frame || !kept)
         return Failed(DecodeError::CannotDecode);
     bool have = false;
@@ -176,7 +193,7 @@ DecodedPicture DecodeClipStill(const QString& path, QSize box) {
     QImage picture(stored, QImage::Format_RGB32);
     if (picture.isNull())
         return Failed(DecodeError::CannotDecode);
-    const std::unique_ptr<SwsContext, ScalerFreer> scaler(sws_getContext(
+    const ffmpeg::Scaler scaler(sws_getContext(
         kept->width, kept->height, AVPixelFormat(kept->format), stored.width(), stored.height(),
         AV_PIX_FMT_RGB32, SWS_AREA | SWS_ACCURATE_RND | SWS_FULL_CHR_H_INT, nullptr, nullptr,
         nullptr));

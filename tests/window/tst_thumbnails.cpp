@@ -13,7 +13,7 @@
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
 #include "templates/line_list.h"
-#include "thumbnails/clip_copy.h"
+#include "thumbnails/picture_decoder.h"
 #include "thumbnails/thumbnail_files.h"
 #include "thumbnails/thumbnail_job.h"
 
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(ffmpeg.waitForFinished(kPatience));
         QVERIFY2(ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0,
                  ffmpeg.readAllStandardError().constData());
-        const QImage still = ClipStillFrame(clip);
+        const QImage still = DecodePicture(clip, QSize(600, 600)).image;
         QCOMPARE(still.size(), QSize(320, 240));
         const QColor shown = still.pixelColor(160, 120);
         QVERIFY2(shown.red() > 200 && shown.green() < 50 && shown.blue() < 50,
