@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QColorSpace>
+#include <QDir>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
@@ -367,6 +368,24 @@ private Q_SLOTS:
         QVERIFY(!decoded.image.colorSpace().isValid());
         QVERIFY(decoded.image.textKeys().isEmpty());
         CheckUpright(decoded.image, tolerance);
+    }
+
+    // A clip whose relative name reads as an address of one of FFmpeg's protocols is read as
+    // the file it names.
+    void readsAClipNamedLikeAnAddress() {
+        if (!IsKindBuilt(PictureKind::Clip))
+            QSKIP("this build does not decode clips");
+        const QString clip = Make(QStringLiteral("clip.mp4"));
+        if (clip.isEmpty())
+            QSKIP("ffmpeg is not installed; scripts/install-deps.sh test installs it");
+        const QString name = QStringLiteral("crypto:clip.mp4");
+        QVERIFY(QFile::exists(PathOf(name)) || QFile::copy(clip, PathOf(name)));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_folder.Path()));
+        const DecodedPicture decoded = DecodePicture(name, QSize(32, 32));
+        QVERIFY(QDir::setCurrent(before));
+        QCOMPARE(decoded.error, DecodeError::None);
+        QCOMPARE(decoded.image.size(), QSize(32, 24));
     }
 
     // Transparency stays, in the premultiplied form the encoders take.
