@@ -17,6 +17,7 @@
 #include "platform/toggle_switch.h"
 #include "templates/image_box_lines.h"
 #include "thumbnails/make_thumbnail.h"
+#include "thumbnails/shown_by_copy.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -62,6 +63,10 @@ void TForm1::Button1Click(QObject*) {
     options.icon = Edit5->Text();
     options.kinds.all = KindsSwitch->State() == tssOn;
     options.kinds.copies = CopiesWillBeMade(*ThumbnailsSwitch, *HeaderTemplate);
+    QSet<QString> shownByCopy;
+    if (options.kinds.all && options.kinds.copies)
+        shownByCopy = PicturesShownByCopy(DirectoryListBox1->Directory(), FileListBox1->Names());
+    options.kinds.shownByCopy = &shownByCopy;
     // Made, patched and saved in one go: nothing runs the event loop in between, so a second
     // click cannot slip in, and no reader ever sees a half-patched page.
     const PageOutcome outcome =

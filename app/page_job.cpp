@@ -7,6 +7,7 @@
 #include "gallery/page_writer.h"
 #include "names/extensions.h"
 #include "thumbnails/make_thumbnail.h"
+#include "thumbnails/shown_by_copy.h"
 
 bool LoadPageTemplates(const TemplatePaths& paths, const PageJobOptions& options,
                        PageTemplates& templates) {
@@ -70,6 +71,10 @@ PageJobResult WriteFolderPage(const QString& folder, const PageTemplates& templa
     page.icon = icon;
     page.kinds.all = allKinds;
     page.kinds.copies = thumbnails;
+    QSet<QString> shownByCopy;
+    if (allKinds && thumbnails)
+        shownByCopy = PicturesShownByCopy(folder, files);
+    page.kinds.shownByCopy = &shownByCopy;
     LineList assembled;
     LineList patched;
     const PageOutcome outcome = WriteGalleryPage(result.pagePath, templates.header,

@@ -168,6 +168,11 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
     // page, so reading them one after the other waits on memory for most of a large folder's
     // names; asking for the names a few places ahead lets those waits overlap with the work on
     // this one.
+    const bool byContent =
+        kinds.all && kinds.copies && kinds.shownByCopy && !kinds.shownByCopy->isEmpty();
+    const auto shownByCopy = [&](QStringView name) {
+        return byContent && kinds.shownByCopy->contains(name.toString());
+    };
     constexpr qsizetype kAhead = 12;
     const qsizetype count = entries.size();
     LineList::Appender lines(page);
@@ -183,9 +188,11 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
             if (!kinds.all)
                 continue;
             const QStringView ext = ItemExtensionView(name);
-            const FileKind kind = KindOfExt(ext);
+            FileKind kind = KindOfExt(ext);
             if (!IsMoreKind(kind))
                 continue;
+            if (kind == FileKind::Picture && shownByCopy(name))
+                kind = FileKind::CopiedPicture;
             const std::string_view id(digits, size_t(idSize));
             const QStringView title = name.chopped(ext.size());
             // The name goes in up to three times, the title once.
@@ -199,6 +206,15 @@ int AssemblePage(const LineList& header, const NameList& entries, bool withTitle
         }
         const std::string_view id(digits, size_t(idSize));
         const QStringView title = QStringView(name).chopped(extSize);
+        if (shownByCopy(name)) {
+            lines.AddUtf8(100 + ImageLineRoom(id, name, title) + kMostEncodedBytes * name.size(),
+                          [&](char* at) {
+                              return WriteMoreKindLine(at, id, name, title, withTitles,
+                                                       FileKind::CopiedPicture, true);
+                          });
+            ++imageCount;
+            continue;
+        }
         lines.AddUtf8(ImageLineRoom(id, name, title),
                       [&](char* at) { return WriteImageLine(at, id, name, title, withTitles); });
         ++imageCount;

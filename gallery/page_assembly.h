@@ -2,6 +2,7 @@
 
 #include "names/name_list.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,9 @@ struct PageItem {
 struct PageKinds {
     bool all = false;
     bool copies = false;
+    // With `all` and `copies`: the pictures named as a kind a browser shows whose content is
+    // one it cannot (a phone's HEIC saved as .jpg), which point at their copy as a HEIC does.
+    const QSet<QString>* shownByCopy = nullptr;
 };
 
 // Fills `page` (cleared first) with the gallery page: the header's lines, an empty line, one
@@ -67,7 +71,8 @@ struct PageKinds {
 // With `kinds.all`, the line kAllKindsLine follows the header's empty line, the other
 // pictures get an image line like the four kinds, and the clips count apart in `clips`:
 //   a picture a browser shows (.webp .gif .avif): the image line;
-//   a picture with its copy (.heic .heif .tif .tiff, with kinds.copies):
+//   a picture with its copy (.heic .heif .tif .tiff, and those in kinds.shownByCopy, with
+//   kinds.copies):
 //     <img onclick="PokazImg('ID')" id="ID" class="myImg" src="miniatury/ekran/NAME.webp"
 //      title="TITLE" data-original="NAME">
 //   a clip with copies:

@@ -300,6 +300,41 @@ private Q_SLOTS:
         QVERIFY(!FindPageSettings(page.ToFileBytes(), true).allKinds);
     }
 
+    // A picture named as a kind browsers show whose content they cannot show (a HEIC saved as
+    // .jpg) points at its copy, but only where every kind is taken and copies are made.
+    void pointsAtTheCopyOfWhatTheContentSays_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<bool>("copies");
+        QTest::addColumn<QByteArray>("line");
+        const QByteArray copyLine = "<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" "
+                                    "class=\"myImg\" src=\"miniatury/ekran/NAME.webp\" "
+                                    "title=\"IMG 1\" data-original=\"NAME\">";
+        const QByteArray plainLine = "<img onclick=\"PokazImg('myImg0')\" id=\"myImg0\" "
+                                     "class=\"myImg\" src=\"NAME\" title=\"IMG 1\">";
+        QTest::newRow("jpg, every kind, copies") << u"IMG 1.jpg"_s << true << true << copyLine;
+        QTest::newRow("webp, every kind, copies") << u"IMG 1.webp"_s << true << true << copyLine;
+        QTest::newRow("jpg, every kind, no copies") << u"IMG 1.jpg"_s << true << false << plainLine;
+        QTest::newRow("jpg, four kinds, copies") << u"IMG 1.jpg"_s << false << true << plainLine;
+    }
+    void pointsAtTheCopyOfWhatTheContentSays() {
+        QFETCH(QString, name);
+        QFETCH(bool, all);
+        QFETCH(bool, copies);
+        QFETCH(QByteArray, line);
+        const QSet<QString> shownByCopy{name};
+        LineList page;
+        QCOMPARE(AssemblePage(LineList(), {name, u"IMG 2.jpg"_s}, true, LineList(), page, nullptr,
+                              PageKinds{all, copies, &shownByCopy}),
+                 2);
+        const QByteArray bytes = page.ToFileBytes();
+        QVERIFY2(bytes.contains("\r\n" + QByteArray(line).replace("NAME", name.toUtf8()) + "\r\n"),
+                 bytes.constData());
+        // The picture beside it, not in the set, keeps its own line.
+        QVERIFY(bytes.contains("src=\"IMG 2.jpg\" title=\"IMG 2\">\r\n"));
+        QVERIFY(bytes.contains(CountLineBytes(2)));
+    }
+
     void sortsOutWhatWasNotTaken() {
         const NameList entries = {u"a.jpg"_s, u"b.heic"_s,       u"c.txt"_s,
                                   u"d.mov"_s, u"pixtoma.html"_s, u"ikona.ico"_s,

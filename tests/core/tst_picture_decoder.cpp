@@ -5,6 +5,7 @@
 
 #include "thumbnails/decode_budget.h"
 #include "thumbnails/picture_decoder.h"
+#include "thumbnails/shown_by_copy.h"
 #include "thumbnails/thumbnail_job.h"
 
 #include <QBuffer>
@@ -299,6 +300,35 @@ private Q_SLOTS:
         QFETCH(QByteArray, head);
         QFETCH(PictureKind, kind);
         QCOMPARE(PictureKindOf(head), kind);
+    }
+
+    // What a page points at the copy of, by content, among pictures named as kinds browsers
+    // show: HEIF but AVIF, and TIFF; a name that already says so, a clip's name and a file
+    // that is not there are left to the page's own rules.
+    void picturesShownByCopyAreToldByContent() {
+        const QByteArray heic("\0\0\0\x18"
+                              "ftypheic\0\0\0\0mif1heic",
+                              24);
+        const QByteArray avifByCompatibleBrand("\0\0\0\x1C"
+                                               "ftypmif1\0\0\0\0mif1avifmiaf",
+                                               28);
+        TempFolder folder;
+        folder.Write(u"IMG_0001.jpg"_s, heic);
+        folder.Write(u"IMG_0002.JPEG"_s, heic);
+        folder.Write(u"skan.png"_s, QByteArray("II*\0\x08\0\0\0", 8));
+        folder.Write(u"zdjęcie.webp"_s, heic);
+        folder.Write(u"avif.jpg"_s, avifByCompatibleBrand);
+        folder.Write(u"jpeg.jpg"_s, QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF", 10));
+        folder.Write(u"IMG_0003.HEIC"_s, heic);
+        folder.Write(u"film.mov"_s, heic);
+        folder.Write(u"pusty.jpg"_s, QByteArray());
+        const NameList names = {u"IMG_0001.jpg"_s,  u"IMG_0002.JPEG"_s, u"skan.png"_s,
+                                u"zdjęcie.webp"_s,  u"avif.jpg"_s,      u"jpeg.jpg"_s,
+                                u"IMG_0003.HEIC"_s, u"film.mov"_s,      u"pusty.jpg"_s,
+                                u"nie ma.jpg"_s};
+        QCOMPARE(PicturesShownByCopy(folder.Path(), names),
+                 (QSet<QString>{u"IMG_0001.jpg"_s, u"IMG_0002.JPEG"_s, u"skan.png"_s,
+                                u"zdjęcie.webp"_s}));
     }
 
     // Every kind comes out upright, in its colours, fitted into the box, and holds nothing
