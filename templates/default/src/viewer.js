@@ -15,6 +15,38 @@
 (function () {
   "use strict";
 
+  // ---- What needs no page -------------------------------------------------------------------
+  // Plain functions, which the unit tests run under Node (tests/web), where this script ends
+  // right after them.
+
+  var COPY_FOLDER = "@kThumbnailFolderName@/@kScreenCopyFolderName@/";
+  var COPY_TYPE = "@kThumbnailType@";
+
+  // A picture's screen-sized copy, from the picture's address.
+  function copyOf(address) {
+    return COPY_FOLDER + address + COPY_TYPE;
+  }
+
+  // The address of the file of that name beside the page, encoded as one file name, so that
+  // it can only lead to a file in the page's own folder (or, through copyOf, its copy); null
+  // for a name that could lead anywhere else or holds control characters.
+  function fileAddress(name) {
+    if (!name || name === "." || name === ".." || /[/\\]|[^ -~\u0080-\uffff]/.test(name)) return null;
+    return encodeURIComponent(name);
+  }
+
+  // The place of a step from index among count pictures, wrapping round at both ends.
+  function wrap(index, count) {
+    return ((index % count) + count) % count;
+  }
+
+  if (typeof module === "object" && module.exports) {
+    module.exports = { copyOf: copyOf, fileAddress: fileAddress, wrap: wrap };
+    return;
+  }
+
+  // ---- The viewer in the page -------------------------------------------------------------------
+
   var doc = document;
   var root = doc.documentElement;
   var grid = window.pixtomaGaleria;
@@ -23,8 +55,6 @@
   var ORIGINAL_TEXT = "Otwórz oryginał";
   var SWIPE_DISTANCE = 40;
   var SVG_NS = "http://www.w3.org/2000/svg";
-  var COPY_FOLDER = "@kThumbnailFolderName@/@kScreenCopyFolderName@/";
-  var COPY_TYPE = "@kThumbnailType@";
   // When this many copies have failed and none has loaded, the folder has none: the viewer
   // asks for the originals only.
   var COPY_TRIES = 4;
@@ -144,12 +174,7 @@
   }
 
   function nameOf(index) {
-    var address = addressOf(index);
-    try {
-      return decodeURIComponent(address);
-    } catch (error) {
-      return address;
-    }
+    return grid.decoded(addressOf(index));
   }
 
   // The title the picture was written with, else its file name.
@@ -163,21 +188,13 @@
     return grid.thumbnails() && !(copiesLoaded === 0 && copiesFailed >= COPY_TRIES);
   }
 
-  function copyOf(address) {
-    return COPY_FOLDER + address + COPY_TYPE;
-  }
-
-  function wrap(index) {
-    return ((index % count) + count) % count;
-  }
-
   // Once the picture shown is in, its neighbours are fetched ahead: as copies where there
   // are copies (a neighbour without one is left for when it is shown), else as originals.
   function preloadNeighbours() {
     preloaded = [];
     if (count < 2) return;
     var copies = useCopies();
-    [wrap(current + 1), wrap(current - 1)].forEach(function (index) {
+    [wrap(current + 1, count), wrap(current - 1, count)].forEach(function (index) {
       var next = new Image();
       next.decoding = "async";
       if (copies) {
@@ -190,7 +207,7 @@
   }
 
   function show(index) {
-    current = wrap(index);
+    current = wrap(index, count);
     var address = addressOf(current);
     var text = captionOf(current);
     var token = ++loadToken;
@@ -278,12 +295,7 @@
   }
 
   function addressedName() {
-    var fragment = location.hash.slice(1);
-    try {
-      return decodeURIComponent(fragment);
-    } catch (error) {
-      return fragment;
-    }
+    return grid.decoded(location.hash.slice(1));
   }
 
   function pictureNamed(name) {
@@ -459,11 +471,6 @@
   // nothing of it, as for any name it does not hold. Until then the grid asks for nothing.
   var awaited = null;
   var fromName = false;
-
-  function fileAddress(name) {
-    if (!name || name === "." || name === ".." || /[\/\\\u0000-\u001f\u007f]/.test(name)) return null;
-    return encodeURIComponent(name);
-  }
 
   function openFromName() {
     var name = awaited.name;
