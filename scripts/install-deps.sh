@@ -11,6 +11,8 @@ packages=(build-essential cmake qt6-base-dev qt6-base-dev-tools libgl-dev fonts-
 packages+=(qt6-image-formats-plugins qt6-translations-l10n)
 # The file order's Polish collation (ICU); building and checking the Debian package.
 packages+=(libicu-dev dpkg-dev file)
+# The photos' EXIF for the page's information panel (optional to the build).
+packages+=(libexif-dev pkg-config)
 if [ "$mode" = test ]; then
     # The package test checks the Debian package with lintian and drives the unpacked
     # program's window on a virtual display.

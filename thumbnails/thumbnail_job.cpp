@@ -6,6 +6,7 @@
 #include "thumbnails/file_stamp.h"
 #include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
+#include "thumbnails/photo_info.h"
 #include "thumbnails/thumbnail_files.h"
 
 #include <QDateTime>
@@ -310,6 +311,8 @@ void ThumbnailJob::State::Work() {
         if (index >= total)
             break;
         ReportDone(thumbnails.refused ? Outcome::Failed : MakeOne(request.pictures.at(index)));
+        if (!thumbnails.refused)
+            WritePhotoInfo(request.folder, request.pictures.at(index), thumbnails.path);
     }
     if (workersLeft.fetch_sub(1) == 1)
         CloseLists();

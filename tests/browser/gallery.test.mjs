@@ -301,13 +301,17 @@ describe('the zoom viewer', () => {
       await settled(page);
       for (const key of ['Tab', 'Shift+Tab']) {
         const visited = new Set();
-        for (let i = 0; i < 7; i++) {
+        for (let i = 0; i < 14; i++) {
           await page.keyboard.press(key);
           const state = await viewer(page);
           assert.ok(state.focusInside, `${key} #${i + 1} left the viewer`);
           visited.add(state.focusLabel);
         }
-        assert.deepEqual([...visited].sort(), ['Następny', 'Otwórz oryginał', 'Poprzedni', 'Zamknij'], key);
+        // (No strip of thumbnails: this folder has none.)
+        assert.deepEqual([...visited].sort(), [
+          'Informacje o zdjęciu', 'Następny', 'Otwórz oryginał', 'Pełny ekran', 'Pobierz oryginał',
+          'Pokaz slajdów', 'Poprzedni', 'Powiększ', 'Skróty klawiszowe', 'Zamknij',
+        ], key);
       }
     });
   });

@@ -585,12 +585,14 @@
       var picture = event.target;
       if (picture.indeks === undefined) return;
       if (showsThumbnail(picture)) thumbnailsLoaded++;
+      picture.classList.add("wczytany");
       firstSettled(picture);
     }, true);
     gallery.addEventListener("error", function (event) {
       var picture = event.target;
       if (picture.indeks === undefined) return;
       if (!showsThumbnail(picture)) {
+        picture.classList.add("wczytany");
         firstSettled(picture);
         return;
       }
@@ -743,6 +745,8 @@
       openable = true;
       built.forEach(decorate);
     },
+    // The picture's box, when it is built.
+    box: function (index) { return built.get(index) || null; },
     // Scrolls the grid so that the picture's box is on the screen, builds it and returns it.
     reveal: function (index) {
       if (!grid || index < 0 || index >= addresses.length) return null;
