@@ -128,6 +128,34 @@ for (const engine of ENGINES) {
       await page.close();
     });
 
+    test('the viewer zooms on a double click and with + and 0, shows its keys on ?, and runs a slideshow on S', async () => {
+      const { page, problems } = await openPage(browser, folder);
+      await page.waitForFunction(() => document.querySelector('img.myImg')?.complete);
+      await page.click('img.myImg');
+      await viewerOpen(page);
+      const scale = () => page.evaluate(() => /scale\(([\d.]+)\)/.exec(document.querySelector('.podglad-obraz').style.transform)?.[1] ?? '1');
+      await page.waitForFunction(() => document.querySelector('.podglad-obraz').complete);
+      const box = await page.evaluate(() => {
+        const rect = document.querySelector('.podglad-obraz').getBoundingClientRect();
+        return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
+      });
+      await page.mouse.click(box.x, box.y, { count: 2 });
+      await page.waitForFunction(() => document.querySelector('.podglad-obraz').style.transform.includes('scale(2.5)'));
+      await page.keyboard.press('0');
+      assert.equal(await scale(), '1');
+      await page.keyboard.press('+');
+      assert.equal(await scale(), '1.5');
+      await page.keyboard.press('?');
+      await page.waitForFunction(() => document.querySelector('#podglad-pomoc')?.hidden === false);
+      await page.keyboard.press('Escape');
+      await page.keyboard.press('s');
+      assert.equal(await page.evaluate(() => document.querySelector('.podglad-pokaz').getAttribute('aria-pressed')), 'true');
+      await page.keyboard.press('Escape');
+      await viewerClosed(page);
+      assert.deepEqual(problems, []);
+      await page.close();
+    });
+
     test('a shared address opens its photo at once, with its place', async () => {
       const { page, problems } = await openPage(browser, folder, `#${encodeURIComponent(names[150])}`);
       await viewerOpen(page);

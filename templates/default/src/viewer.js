@@ -232,6 +232,7 @@
   var drag = null;
   var lastTap = null;
   var lastPointerType = "";
+  var pressedOn = null;
   var originalAsked = false;
   // The slideshow: its timer, whether it runs, and its interval (ms).
   var playTimer = 0;
@@ -439,13 +440,16 @@
         swallowClick = false;
         return;
       }
-      var target = event.target;
+      // Where the press began counts: a click that began on the photo is the photo's, even
+      // where the browser gives it to the stage.
+      var target = pressedOn && viewer.contains(pressedOn) ? pressedOn : event.target;
       if (target === image || target === placeholder || target.closest("button, a, select, label, .podglad-panel, .podglad-pasmo, .podglad-narzedzia")) return;
       close();
     });
 
     // Any input stops the slideshow, but for its own controls.
     viewer.addEventListener("pointerdown", function (event) {
+      pressedOn = event.target;
       if (playing && !event.target.closest(".podglad-pokaz, .podglad-odstep")) stopShow();
     }, true);
 
@@ -474,7 +478,8 @@
     stage.addEventListener("pointerup", stagePointerUp);
     stage.addEventListener("pointercancel", stagePointerUp);
     stage.addEventListener("dblclick", function (event) {
-      if (lastPointerType === "touch" || (event.target !== image && event.target !== placeholder)) return;
+      var target = pressedOn || event.target;
+      if (lastPointerType === "touch" || (target !== image && target !== placeholder)) return;
       zoomToggleAt(event.clientX, event.clientY);
     });
     viewer.addEventListener("wheel", function (event) {
@@ -539,7 +544,11 @@
     var full = new Image();
     full.decoding = "async";
     full.onload = function () {
-      if (token === loadToken) image.src = full.src;
+      if (token !== loadToken) return;
+      // It keeps the copy's place, whatever its own size would make of it.
+      image.style.width = image.offsetWidth + "px";
+      image.style.height = image.offsetHeight + "px";
+      image.src = full.src;
     };
     full.src = address;
   }
@@ -548,7 +557,9 @@
     lastPointerType = event.pointerType;
     if (event.target.closest("button, a")) return;
     pointers.set(event.pointerId, { x: event.clientX, y: event.clientY, downX: event.clientX, downY: event.clientY });
-    if (stage.setPointerCapture) stage.setPointerCapture(event.pointerId);
+    // A finger keeps its gesture when it leaves the stage; a mouse keeps its clicks where
+    // they are.
+    if (event.pointerType !== "mouse" && stage.setPointerCapture) stage.setPointerCapture(event.pointerId);
     if (pointers.size === 2) {
       // The second finger makes a pinch, not a swipe of the first.
       swipe = null;
@@ -811,6 +822,8 @@
     if (!kept) loading(current);
     failure.textContent = "";
     originalAsked = false;
+    image.style.width = "";
+    image.style.height = "";
     setView({ scale: 1, x: 0, y: 0 });
     // Once only: a picture kept from the shared address may be in already, with its load
     // event still to come.
