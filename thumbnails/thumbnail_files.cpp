@@ -4,9 +4,12 @@
 
 #include <QDir>
 
+#include <iterator>
+
 namespace {
-constexpr QStringView kWebp = kThumbnailType;
-}
+// (Sized from the array: the length search is no constant expression under the sanitizers.)
+constexpr QStringView kWebp(kThumbnailType, std::size(kThumbnailType) - 1);
+} // namespace
 
 QString ThumbnailName(const QString& picture) {
     return picture + kWebp.toString();

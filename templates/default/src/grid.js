@@ -655,7 +655,8 @@
       lookAgain(POLL);
       return;
     }
-    if (holdsBack(ended, natural, addresses.length, natural ? 0 : (rowRange(BUILD_MARGIN).to + 1) * columns)) {
+    // (The rows are measured only while it may matter: measuring forces a layout.)
+    if (!ended && !natural && holdsBack(ended, natural, addresses.length, (rowRange(BUILD_MARGIN).to + 1) * columns)) {
       takeText();
       lookAgain(POLL_LATER);
       return;

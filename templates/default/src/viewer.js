@@ -329,7 +329,8 @@
     stage = make("div", "podglad-scena");
     // The thumbnail the grid shows, scaled up, while the photo itself comes.
     placeholder = make("img", "podglad-zastepczy", { alt: "", "aria-hidden": "true", draggable: "false" });
-    image = make("img", "podglad-obraz", { alt: "", draggable: "false", decoding: "async" });
+    // The photo shown comes before anything the viewer fetches ahead.
+    image = make("img", "podglad-obraz", { alt: "", draggable: "false", decoding: "async", fetchpriority: "high" });
     var spinner = make("div", "podglad-kolko", { "aria-hidden": "true" });
     failure = make("p", "podglad-blad", { role: "alert" });
     var bar = make("div", "podglad-pasek");
