@@ -380,16 +380,6 @@
     infoList = make("dl", "podglad-lista");
     infoPanel.appendChild(infoList);
     helpPanel = panel("podglad-pomoc", "podglad-pomoc", "Skróty klawiszowe");
-    var keys = make("dl", "podglad-lista");
-    HELP.forEach(function (row) {
-      var key = make("dt");
-      key.textContent = row[0];
-      var what = make("dd");
-      what.textContent = row[1];
-      keys.appendChild(key);
-      keys.appendChild(what);
-    });
-    helpPanel.appendChild(keys);
 
     stage.appendChild(image);
     stage.appendChild(placeholder);
@@ -689,8 +679,24 @@
     });
   }
 
+  // The list of keys is made when it is first shown, not while the viewer opens.
+  function fillHelp() {
+    if (helpPanel.querySelector("dl")) return;
+    var keys = make("dl", "podglad-lista");
+    HELP.forEach(function (row) {
+      var key = make("dt");
+      key.textContent = row[0];
+      var what = make("dd");
+      what.textContent = row[1];
+      keys.appendChild(key);
+      keys.appendChild(what);
+    });
+    helpPanel.appendChild(keys);
+  }
+
   function togglePanel(which) {
     var opening = which.hidden;
+    if (which === helpPanel) fillHelp();
     [infoPanel, helpPanel].forEach(function (other) { other.hidden = true; });
     which.hidden = !opening;
     infoButton.setAttribute("aria-expanded", String(!infoPanel.hidden));
@@ -1147,13 +1153,17 @@
     var address = fileAddress(name);
     awaited.asked = true;
     fromName = true;
-    if (!viewer) buildViewer();
+    var showingCopy = useCopies();
+    // The picture is asked for before the viewer is built, which then finds it on its way.
+    if (!viewer) {
+      new Image().src = showingCopy ? copyOf(address) : address;
+      buildViewer();
+    }
     grid.pause(true);
     count = 0;
     current = 0;
     opener = -1;
     var token = ++loadToken;
-    var showingCopy = useCopies();
     viewer.classList.remove("zepsuty");
     viewer.classList.add("pojedynczy");
     loading(-1);
