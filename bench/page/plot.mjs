@@ -30,7 +30,7 @@ const SERIES = [
 const WIDTH = 960;
 const COLUMNS = 3;
 const CELL = { width: WIDTH / COLUMNS, height: 230 };
-const PLOT = { left: 58, right: 16, top: 34, bottom: 40 };
+const PLOT = { left: 58, right: 34, top: 34, bottom: 40 };
 const HEIGHT = 60 + Math.ceil(FIGURES.length / COLUMNS) * CELL.height;
 
 const escape = (text) => String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
@@ -39,11 +39,13 @@ const value = (size, series, figure) => {
   if (typeof v !== 'number' || !Number.isFinite(v)) return null;
   return figure === 'renderer peak' ? v / 1024 / 1024 : v;
 };
-const niceMax = (max) => {
+// A round step for about four lines up to the largest value.
+const niceStep = (max) => {
   if (!(max > 0)) return 1;
-  const step = 10 ** Math.floor(Math.log10(max));
-  for (const k of [1, 2, 2.5, 5, 10]) if (max <= k * step) return k * step;
-  return 10 * step;
+  const raw = max / 4;
+  const power = 10 ** Math.floor(Math.log10(raw));
+  for (const k of [1, 2, 2.5, 5, 10]) if (k * power >= raw) return k * power;
+  return 10 * power;
 };
 const label = (n) => n.toLocaleString('en-US');
 
@@ -64,14 +66,14 @@ FIGURES.forEach(([figure, unit], index) => {
   const top = 60 + Math.floor(index / COLUMNS) * CELL.height;
   const inner = { x: left + PLOT.left, y: top + PLOT.top, w: CELL.width - PLOT.left - PLOT.right, h: CELL.height - PLOT.top - PLOT.bottom };
   const all = sizes.flatMap((size) => SERIES.map(([series]) => value(size, series, figure))).filter((v) => v !== null);
-  const max = niceMax(Math.max(...all, 0));
+  const step = niceStep(Math.max(...all, 0));
+  const max = Math.max(step, Math.ceil(Math.max(...all, 0) / step) * step);
   const x = (count) => inner.x + (logMax > logMin ? ((Math.log10(count) - logMin) / (logMax - logMin)) * inner.w : inner.w / 2);
   const y = (v) => inner.y + inner.h - (v / max) * inner.h;
   parts.push(`<text x="${left + PLOT.left}" y="${top + 20}" font-weight="bold">${escape(figure)} (${unit})</text>`);
-  for (let k = 0; k <= 4; k++) {
-    const v = (max * k) / 4;
+  for (let v = 0; v <= max + step / 2; v += step) {
     parts.push(`<line x1="${inner.x}" y1="${y(v)}" x2="${inner.x + inner.w}" y2="${y(v)}" stroke="#e3e4e8"/>`);
-    parts.push(`<text x="${inner.x - 6}" y="${y(v) + 4}" text-anchor="end" fill="#555">${max < 4 ? v.toFixed(2) : label(Math.round(v))}</text>`);
+    parts.push(`<text x="${inner.x - 6}" y="${y(v) + 4}" text-anchor="end" fill="#555">${step < 1 ? v.toFixed(2) : label(Math.round(v))}</text>`);
   }
   for (const count of counts) {
     parts.push(`<text x="${x(count)}" y="${inner.y + inner.h + 16}" text-anchor="middle" fill="#555">${label(count)}</text>`);
