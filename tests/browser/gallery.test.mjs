@@ -1240,7 +1240,8 @@ describe('the viewer\'s tools', () => {
       await settled(page);
       await page.keyboard.press('f');
       await page.waitForFunction(() => document.fullscreenElement?.classList.contains('podglad'));
-      assert.equal(await dialog(page).getByRole('button', { name: 'Pełny ekran' }).getAttribute('aria-pressed'), 'true');
+      // The button says so once the browser has said it (its event comes a frame later).
+      await page.waitForFunction(() => document.querySelector('.podglad-pelny').getAttribute('aria-pressed') === 'true');
       await dialog(page).getByRole('button', { name: 'Pełny ekran' }).click();
       await page.waitForFunction(() => document.fullscreenElement === null);
       const download = dialog(page).getByRole('link', { name: 'Pobierz oryginał' });
@@ -1398,14 +1399,16 @@ describe('the viewer\'s tools', () => {
         const box = document.createElement('img');
         box.className = 'myImg';
         document.querySelector('.siatka').appendChild(box);
-        const waiting = getComputedStyle(box).backgroundImage;
+        const waiting = getComputedStyle(box).backgroundColor;
         box.classList.add('wczytany');
-        const done = getComputedStyle(box).backgroundImage;
+        const done = getComputedStyle(box).backgroundColor;
         box.remove();
         return { waiting, done };
       });
-      assert.match(look.waiting, /linear-gradient/);
-      assert.equal(look.done, 'none');
+      // A quieter tone than the white card a loaded box stands on.
+      assert.equal(look.done, 'rgb(255, 255, 255)');
+      assert.notEqual(look.waiting, look.done);
+      assert.notEqual(look.waiting, 'rgba(0, 0, 0, 0)');
     });
   });
 });
