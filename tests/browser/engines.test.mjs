@@ -135,7 +135,9 @@ for (const engine of ENGINES) {
       await viewerOpen(page);
       const scale = () => page.evaluate(() => /scale\(([\d.]+)\)/.exec(document.querySelector('.podglad-obraz').style.transform)?.[1] ?? '1');
       await page.waitForFunction(() => document.querySelector('.podglad-obraz').complete);
-      const box = await page.evaluate(() => {
+      // Once the photo has grown out of its box (a busy machine may still be drawing it).
+      const box = await page.evaluate(async () => {
+        await Promise.all(document.querySelector('.podglad-scena').getAnimations().map((animation) => animation.finished));
         const rect = document.querySelector('.podglad-obraz').getBoundingClientRect();
         return { x: rect.left + rect.width / 2, y: rect.top + rect.height / 2 };
       });
