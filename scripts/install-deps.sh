@@ -16,10 +16,12 @@ packages+=(libicu-dev dpkg-dev file)
 # Thumbnails and copies are encoded through libwebp itself.
 packages+=(pkg-config libheif-dev liblcms2-dev libjpeg62-turbo-dev libtiff-dev libavformat-dev
            libavcodec-dev libavutil-dev libswscale-dev libswresample-dev libwebp-dev)
+# The photos' EXIF for the page's information panel (optional to the build).
+packages+=(libexif-dev)
 if [ "$mode" = test ]; then
     # The package test checks the Debian package with lintian and drives the unpacked
     # program's window on a virtual display.
-    packages+=(chromium lintian xvfb xdotool)
+    packages+=(chromium firefox-esr lintian xvfb xdotool)
     command -v node >/dev/null 2>&1 || packages+=(nodejs)
     command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
@@ -68,8 +70,15 @@ if [ "$mode" = test ]; then
     # axe-core, both pinned in the lock file.
     root=$(cd "$(dirname "$0")/.." && pwd)
     if [ ! -d "$root/tests/browser/node_modules/playwright-core" ] ||
-       [ ! -d "$root/tests/browser/node_modules/axe-core" ]; then
-        (cd "$root/tests/browser" && npm ci --no-audit --no-fund)
+       [ ! -d "$root/tests/browser/node_modules/axe-core" ] ||
+       [ ! -d "$root/tests/browser/node_modules/puppeteer-core" ]; then
+        # puppeteer-core drives the Debian browsers and downloads none.
+        (cd "$root/tests/browser" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+    fi
+    # ESLint over the default page's scripts, pinned in its own lock file.
+    if [ ! -f "$root/templates/default/node_modules/eslint/bin/eslint.js" ] ||
+       [ ! -d "$root/templates/default/node_modules/globals" ]; then
+        (cd "$root/templates/default" && npm ci --no-audit --no-fund)
     fi
 fi
 

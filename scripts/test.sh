@@ -31,7 +31,7 @@ cmake --build "$asan" -j"$(nproc)"
 (cd "$asan" &&
      ASAN_OPTIONS=abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1 \
      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-     ctest --output-on-failure --no-tests=error -j"$(nproc)" -E '^browser_gallery$')
+     ctest --output-on-failure --no-tests=error -j"$(nproc)" -E '^browser_(gallery|engines)$')
 
 # ---- Windows: the cross build of the program and every test program, run under Wine ----
 "$root/scripts/windows.sh"

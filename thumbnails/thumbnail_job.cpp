@@ -9,6 +9,7 @@
 #include "thumbnails/file_stamp.h"
 #include "thumbnails/made_list.h"
 #include "thumbnails/make_thumbnail.h"
+#include "thumbnails/photo_info.h"
 #include "thumbnails/picture_readers.h"
 #include "thumbnails/thumbnail_files.h"
 
@@ -506,6 +507,12 @@ void ThumbnailJob::State::Work() {
             begun(picture);
         }
         ReportDone(picture, thumbnails.refused ? Outcome::Failed : MakeOne(picture));
+        if (!thumbnails.refused) {
+            // What the information tells of the photo is kept from whom the photo is kept.
+            WritePhotoInfo(request.folder, picture, thumbnails.path);
+            NarrowPermissions(PhotoInfoPath(thumbnails.path, picture),
+                              readers->AllowedFor(picture));
+        }
     }
     if (workersLeft.fetch_sub(1) == 1)
         CloseLists();

@@ -7,7 +7,7 @@
 //
 //   node page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N]
 //                      [--lighthouse-runs N] [--photos N] [--sizes N,N,...] [--size-runs N]
-//                      [--only-sizes] [--before DIR] [--no-img-floor] [--keep]
+//                      [--only-sizes] [--before DIR] [--no-img-floor] [--keep] [--json PATH]
 //
 // With --pixtoma the thumbnails are the program's own (pixtoma --page --thumbnails); without
 // it ImageMagick makes them at the same size.
@@ -19,7 +19,8 @@
 // <noscript> text (what the browser's own reading of that text costs, with no script), and,
 // with --before, the page written with the templates of DIR (a change against the page before).
 // --no-img-floor leaves out the page of lazy <img> tags, whose loads at 100,000 photos take
-// minutes on a busy machine.
+// minutes on a busy machine. --json writes the large folders' medians to PATH, which
+// bench/page/plot.mjs draws as SVG.
 import { execFileSync, spawn } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -73,8 +74,11 @@ const { values: options } = parseArgs({
     before: { type: 'string' },
     'no-img-floor': { type: 'boolean', default: false },
     keep: { type: 'boolean', default: false },
+    json: { type: 'string' },
   },
 });
+// The large folders' medians, for --json: one entry a folder size.
+const report = { date: new Date().toISOString(), sizes: [], phone: null };
 if (!options['make-gallery'] || !options.templates) {
   console.error('page_load.mjs --make-gallery PATH --templates DIR [--pixtoma PATH] [--runs N] [--lighthouse-runs N] [--photos N] [--keep]');
   process.exit(2);
@@ -517,7 +521,32 @@ async function phoneViewer(served, address) {
     await quiet(served.tally, 1500);
     const step = { bytes: served.tally.bytes, paths: served.tally.paths };
     served.tally.paths = null;
-    return { open, step };
+    // On a phone's connection (1.6 Mbit/s, 150 ms), back on the grid and opening a photo
+    // whose copy is not fetched ahead: the time from the click to the first picture in the
+    // viewer (the box's thumbnail scaled up, where the page has it) and to the sharp copy.
+    await page.keyboard.press('Escape');
+    await quiet(served.tally, 1500);
+    const cdp = await page.context().newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 0.75e6 / 8 });
+    const slow = await page.evaluate(() => new Promise((resolve) => {
+      const box = [...document.querySelectorAll("img.myImg")].find((image) => image.indeks === 5);
+      const start = performance.now();
+      box.click();
+      let picture = null;
+      const look = () => {
+        const viewer = document.querySelector('.podglad');
+        const stand = document.querySelector('.podglad-zastepczy');
+        const image = document.querySelector('.podglad-obraz');
+        const sharp = image.complete && image.naturalWidth > 0 && !viewer.classList.contains('wczytuje');
+        if (picture === null && (sharp || (stand && stand.checkVisibility() && stand.complete && stand.naturalWidth > 0))) picture = performance.now() - start;
+        if (sharp) resolve({ picture, sharp: performance.now() - start });
+        else if (performance.now() - start > 30000) resolve({ picture, sharp: Infinity });
+        else requestAnimationFrame(look);
+      };
+      requestAnimationFrame(look);
+    }));
+    return { open, step, slow };
   });
 }
 
@@ -573,6 +602,8 @@ async function largeFolders(work, distinct, served, roots) {
       }
     };
     against(floor, '  ');
+    const medians = (of) => Object.fromEntries(figures.map(([name, values]) => [name, median(values(of).filter((value) => typeof value === 'number'))]));
+    report.sizes.push({ count, page: medians(page), before: options.before ? medians(before) : null, text: medians(text) });
     console.log(`  against the page holding only the lines' <noscript> text (no script):`);
     against(text, '    ', ['DOMContentLoaded', 'longest task', 'long tasks, first 5 s']);
     if (options.before) {
@@ -586,6 +617,11 @@ async function largeFolders(work, distinct, served, roots) {
       console.log(`Viewer on a ${PHONE.width}x${PHONE.height} window, copies present; floor: one copy (${MB(copyBytes)})`);
       console.log(`  opening the first photo  ${spread(runs.map((r) => r.open.bytes), MB)}, ${ratio(median(runs.map((r) => r.open.bytes)), copyBytes)}; asked for: ${runs[0].open.paths.join(', ')}`);
       console.log(`  stepping to the next     ${spread(runs.map((r) => r.step.bytes), MB)}, ${ratio(median(runs.map((r) => r.step.bytes)), copyBytes)}; asked for: ${runs[0].step.paths.join(', ')}`);
+      const picture = runs.map((r) => r.slow.picture);
+      const sharp = runs.map((r) => r.slow.sharp);
+      console.log(`  on 1.6 Mbit/s, 150 ms: a picture ${spread(picture, ms)} after the click (target <= 100 ms: ${verdict(median(picture), 100)}), ` +
+        `the sharp copy ${spread(sharp, ms)} (target <= 1 s: ${verdict(median(sharp), 1000)})`);
+      report.phone = { openBytes: median(runs.map((r) => r.open.bytes)), stepBytes: median(runs.map((r) => r.step.bytes)), picture: median(picture), sharp: median(sharp) };
     }
   }
 }
@@ -696,6 +732,7 @@ async function main() {
       served.server.close();
     }
   } finally {
+    if (options.json) fs.writeFileSync(options.json, JSON.stringify(report, null, 2) + '\n');
     if (options.keep) console.log(`\nFolders kept in ${work}`);
     else fs.rmSync(work, { recursive: true, force: true });
   }

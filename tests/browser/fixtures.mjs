@@ -179,6 +179,8 @@ export const isThumbnailMiss = (message) => /\/miniatury\/[^/]+\.webp$/.test(mes
 // The same for a screen-sized copy the viewer asked for (the viewer then shows the picture or
 // plays the clip itself).
 export const isCopyMiss = (message) => /\/miniatury\/ekran\/[^/]+\.(webp|mp4)$/.test(message.location().url);
+// A photo without information beside the thumbnails: the viewer shows its name alone.
+export const isInfoMiss = (message) => /\/miniatury\/opisy\/[^/]+\.js$/.test(message.location().url);
 
 // Waits until every grid picture near the screen has settled: asked for, and shown or broken
 // for good (a failed thumbnail is not settled: the page is about to ask for the picture
@@ -214,7 +216,7 @@ export async function openGallery(browser, folder, options = {}) {
   const thumbnails = fs.existsSync(path.join(folder, 'miniatury'));
   const copies = fs.existsSync(path.join(folder, 'miniatury', 'ekran'));
   const allow = (message) =>
-    (options.allow ?? (() => false))(message) || (!thumbnails && isThumbnailMiss(message)) || (!copies && isCopyMiss(message));
+    (options.allow ?? (() => false))(message) || (!thumbnails && isThumbnailMiss(message)) || (!copies && isCopyMiss(message)) || isInfoMiss(message);
   const context = await browser.newContext({ viewport, colorScheme, reducedMotion, hasTouch, javaScriptEnabled, deviceScaleFactor: 1 });
   const problems = [];
   await context.route(/^(https?|wss?|ftp):/i, (route) => {

@@ -305,13 +305,17 @@ describe('the zoom viewer', () => {
       await settled(page);
       for (const key of ['Tab', 'Shift+Tab']) {
         const visited = new Set();
-        for (let i = 0; i < 7; i++) {
+        for (let i = 0; i < 14; i++) {
           await page.keyboard.press(key);
           const state = await viewer(page);
           assert.ok(state.focusInside, `${key} #${i + 1} left the viewer`);
           visited.add(state.focusLabel);
         }
-        assert.deepEqual([...visited].sort(), ['Następny', 'Otwórz oryginał', 'Poprzedni', 'Zamknij'], key);
+        // (No strip of thumbnails: this folder has none.)
+        assert.deepEqual([...visited].sort(), [
+          'Informacje o zdjęciu', 'Następny', 'Otwórz oryginał', 'Pełny ekran', 'Pobierz oryginał',
+          'Pokaz slajdów', 'Poprzedni', 'Powiększ', 'Skróty klawiszowe', 'Zamknij',
+        ], key);
       }
     });
   });
@@ -1164,6 +1168,300 @@ describe('phones', () => {
 });
 
 // ---------------------------------------------------------------------------------------------
+// The viewer's tools: zoom and pan, fullscreen, slideshow, strip, download, information, keys.
+
+// Photos large enough to zoom into, with thumbnails and screen-sized copies a quarter of their
+// size, and the information the program writes for the first of them.
+const TOOL_PHOTOS = ['alfa.jpg', 'beta.jpg', 'delta.jpg', 'epsilon.jpg', 'gamma.jpg'];
+const INFO = {
+  name: 'alfa.jpg', taken: '2026:07:14 18:03:11', make: 'Canon', model: 'Canon EOS R6', lens: 'RF24-105mm F4 L IS USM',
+  exposure: '1/250', fNumber: 4, iso: 200, focalLength: 50, width: 1600, height: 1200, bytes: 2345678,
+};
+let toolFiles;
+
+async function toolFolder() {
+  if (!toolFiles) {
+    const big = await renderPictures(browser, [{ name: 'big.jpg', width: 1600, height: 1200, hue: 40 }]);
+    const small = await renderPictures(browser, [{ name: 's.webp', width: 800, height: 600, hue: 40 }, { name: 't.webp', width: 200, height: 150, hue: 220 }]);
+    toolFiles = { photo: big.get('big.jpg'), copy: small.get('s.webp'), thumbnail: small.get('t.webp') };
+  }
+  const folder = newFolder(TOOL_PHOTOS.map((name) => [name, toolFiles.photo]));
+  fs.mkdirSync(path.join(folder, THUMBNAIL_FOLDER, 'ekran'), { recursive: true });
+  fs.mkdirSync(path.join(folder, THUMBNAIL_FOLDER, 'opisy'));
+  for (const name of TOOL_PHOTOS) {
+    fs.writeFileSync(path.join(folder, THUMBNAIL_FOLDER, `${name}.webp`), toolFiles.thumbnail);
+    fs.writeFileSync(path.join(folder, THUMBNAIL_FOLDER, 'ekran', `${name}.webp`), toolFiles.copy);
+  }
+  fs.writeFileSync(path.join(folder, THUMBNAIL_FOLDER, 'opisy', 'alfa.jpg.js'), `// Pixtoma: informacje o zdjęciu (bez położenia)\npixtomaOpis(${JSON.stringify(INFO)});\n`);
+  makeGallery(folder);
+  return folder;
+}
+
+const zoomOf = (page) => page.evaluate(() => {
+  const transform = document.querySelector('.podglad-obraz').style.transform;
+  const found = /translate\((-?[\d.]+)px, (-?[\d.]+)px\) scale\(([\d.]+)\)/.exec(transform);
+  return found ? { x: Number(found[1]), y: Number(found[2]), scale: Number(found[3]) } : { x: 0, y: 0, scale: 1 };
+});
+// Once the photo has grown out of its box.
+const photoCentre = (page) => page.evaluate(async () => {
+  await Promise.all(document.querySelector('.podglad-scena').getAnimations().map((animation) => animation.finished));
+  const box = document.querySelector('.podglad-obraz').getBoundingClientRect();
+  return { x: box.left + box.width / 2, y: box.top + box.height / 2 };
+});
+
+describe('the viewer\'s tools', () => {
+  let folder;
+  before(async () => {
+    folder = await toolFolder();
+  });
+
+  test('double click, the wheel and + - 0 zoom about the pointer; a drag pans; past the copy\'s sharpness the original comes', async () => {
+    const requests = [];
+    await withGallery(folder, { requests }, async (page) => {
+      await page.click('img.myImg >> nth=0');
+      let state = await settled(page);
+      assert.ok(isCopy(state.src));
+      const centre = await photoCentre(page);
+      await page.mouse.dblclick(centre.x + 100, centre.y);
+      // The spot 100 px right of the centre stays under the pointer: the photo, wider than
+      // the stage now, moves left.
+      await page.waitForFunction(() => document.querySelector('.podglad-obraz').style.transform.includes('scale(2.5)'));
+      // (Within 2 px: the layout places the photo on whole pixels.)
+      const near = (value, wanted) => Math.abs(value - wanted) <= 2;
+      let zoom = await zoomOf(page);
+      assert.ok(zoom.scale === 2.5 && near(zoom.x, -150) && near(zoom.y, 0), JSON.stringify(zoom));
+      assert.equal(await dialog(page).getByRole('button', { name: 'Powiększ' }).getAttribute('aria-pressed'), 'true');
+      // 2.5 times the copy's 800 px is more than it holds: the original is fetched and shown,
+      // in the same place.
+      await page.waitForFunction(() => !document.querySelector('.podglad-obraz').src.includes('/ekran/'));
+      assert.deepEqual(await zoomOf(page), zoom);
+      assert.ok(requests.some((address) => fileOf(address) === 'alfa.jpg' && !isThumbnail(address)));
+      // A drag pans, and the click that ends it closes nothing.
+      await page.mouse.move(centre.x, centre.y);
+      await page.mouse.down();
+      await page.mouse.move(centre.x + 60, centre.y + 30, { steps: 4 });
+      await page.mouse.up();
+      const panned = await zoomOf(page);
+      assert.deepEqual([panned.x - zoom.x, panned.y - zoom.y], [60, 30]);
+      assert.ok(await dialog(page).isVisible());
+      await page.keyboard.press('0');
+      assert.equal((await zoomOf(page)).scale, 1);
+      await page.mouse.move(centre.x, centre.y);
+      await page.mouse.wheel(0, -100);
+      await page.waitForFunction(() => document.querySelector('.podglad-obraz').style.transform.includes('scale(1.25)'));
+      await page.keyboard.press('+');
+      assert.equal((await zoomOf(page)).scale, 1.875);
+      await page.keyboard.press('-');
+      await page.keyboard.press('-');
+      assert.equal((await zoomOf(page)).scale, 1);
+      // The next photo starts unzoomed.
+      await page.keyboard.press('+');
+      await page.keyboard.press('ArrowRight');
+      state = await settled(page);
+      assert.equal(state.counter, `2 / ${TOOL_PHOTOS.length}`);
+      assert.equal((await zoomOf(page)).scale, 1);
+    });
+  });
+
+  test('a pinch zooms the photo, not the page, and is no swipe', async () => {
+    await withGallery(folder, { hasTouch: true, viewport: { width: 390, height: 844 } }, async (page) => {
+      await page.tap('img.myImg >> nth=1');
+      await settled(page);
+      const centre = await photoCentre(page);
+      const cdp = await page.context().newCDPSession(page);
+      const touch = (type, spread) => cdp.send('Input.dispatchTouchEvent', {
+        type,
+        touchPoints: type === 'touchEnd' ? [] : [{ x: centre.x - spread, y: centre.y, id: 1 }, { x: centre.x + spread, y: centre.y, id: 2 }],
+      });
+      await touch('touchStart', 40);
+      for (const spread of [50, 60, 70, 80]) await touch('touchMove', spread);
+      await touch('touchEnd', 0);
+      await page.waitForFunction(() => document.querySelector('.podglad-obraz').style.transform.includes('scale(2)'));
+      const after = await page.evaluate(() => ({ page: visualViewport.scale, counter: document.querySelector('.podglad-licznik').textContent }));
+      assert.deepEqual(after, { page: 1, counter: `2 / ${TOOL_PHOTOS.length}` });
+    });
+  });
+
+  test('F and the button go fullscreen and back; the download link names the original', async () => {
+    await withGallery(folder, {}, async (page) => {
+      await page.click('img.myImg >> nth=0');
+      await settled(page);
+      await page.keyboard.press('f');
+      await page.waitForFunction(() => document.fullscreenElement?.classList.contains('podglad'));
+      // The button says so once the browser has said it (its event comes a frame later).
+      await page.waitForFunction(() => document.querySelector('.podglad-pelny').getAttribute('aria-pressed') === 'true');
+      await dialog(page).getByRole('button', { name: 'Pełny ekran' }).click();
+      await page.waitForFunction(() => document.fullscreenElement === null);
+      const download = dialog(page).getByRole('link', { name: 'Pobierz oryginał' });
+      assert.equal(await download.getAttribute('download'), 'alfa.jpg');
+      assert.equal(fileOf(await download.evaluate((a) => a.href)), 'alfa.jpg');
+    });
+  });
+
+  test('the slideshow moves on each interval, the interval can change, and it stops on any key and at the last photo', async () => {
+    await withGallery(folder, {}, async (page) => {
+      await page.clock.install();
+      await page.click('img.myImg >> nth=0');
+      await settled(page);
+      const play = dialog(page).getByRole('button', { name: 'Pokaz slajdów' });
+      await page.keyboard.press('s');
+      assert.equal(await play.getAttribute('aria-pressed'), 'true');
+      const interval = dialog(page).getByRole('combobox', { name: 'Odstęp pokazu slajdów' });
+      assert.equal(await interval.inputValue(), '5000');
+      await page.clock.runFor(5100);
+      assert.equal((await settled(page)).counter, `2 / ${TOOL_PHOTOS.length}`);
+      await interval.selectOption('3000');
+      assert.equal(await play.getAttribute('aria-pressed'), 'true', 'choosing the interval does not stop it');
+      await page.clock.runFor(3100);
+      assert.equal((await settled(page)).counter, `3 / ${TOOL_PHOTOS.length}`);
+      // Any key stops it.
+      await play.focus();
+      await page.keyboard.press('x');
+      assert.equal(await play.getAttribute('aria-pressed'), 'false');
+      await page.clock.runFor(10000);
+      assert.equal((await settled(page)).counter, `3 / ${TOOL_PHOTOS.length}`);
+      // At the last photo it ends.
+      await page.keyboard.press('End');
+      await page.keyboard.press('ArrowLeft');
+      await settled(page);
+      await play.click();
+      await page.clock.runFor(3100);
+      assert.equal((await settled(page)).counter, `${TOOL_PHOTOS.length} / ${TOOL_PHOTOS.length}`);
+      await page.clock.runFor(3100);
+      assert.equal((await settled(page)).counter, `${TOOL_PHOTOS.length} / ${TOOL_PHOTOS.length}`);
+      assert.equal(await play.getAttribute('aria-pressed'), 'false');
+    });
+  });
+
+  test('the strip of thumbnails jumps to a photo; off on a phone until T asks for it', async () => {
+    await withGallery(folder, {}, async (page) => {
+      await page.click('img.myImg >> nth=0');
+      await settled(page);
+      const items = dialog(page).getByRole('group', { name: 'Miniatury zdjęć' }).getByRole('button');
+      assert.equal(await items.count(), TOOL_PHOTOS.length);
+      assert.equal(await items.nth(0).getAttribute('aria-current'), 'true');
+      await dialog(page).getByRole('button', { name: 'Zdjęcie 4: epsilon' }).click();
+      assert.equal((await settled(page)).counter, `4 / ${TOOL_PHOTOS.length}`);
+      assert.equal(await items.nth(3).getAttribute('aria-current'), 'true');
+      await page.waitForFunction(() => [...document.querySelectorAll('.podglad-pasmo img')].every((image) => image.complete && image.naturalWidth > 0));
+    });
+    await withGallery(folder, { viewport: { width: 390, height: 844 }, hasTouch: true }, async (page) => {
+      await page.tap('img.myImg >> nth=0');
+      await settled(page);
+      const strip = dialog(page).getByRole('group', { name: 'Miniatury zdjęć' });
+      assert.equal(await strip.isVisible(), false);
+      await page.keyboard.press('t');
+      assert.equal(await strip.isVisible(), true);
+      assert.equal(await dialog(page).getByRole('button', { name: 'Pasek miniatur' }).getAttribute('aria-pressed'), 'true');
+    });
+  });
+
+  test('I shows the photo\'s information, read from the file beside the thumbnails even from disk; without one the name; ? the keys', async () => {
+    await withGallery(folder, {}, async (page) => {
+      await page.click('img.myImg >> nth=0');
+      await settled(page);
+      await page.keyboard.press('i');
+      const panel = dialog(page).getByRole('region', { name: 'Informacje o zdjęciu' });
+      await page.waitForFunction(() => document.querySelectorAll('#podglad-informacje dt').length > 1);
+      const rows = await panel.evaluate((node) => [...node.querySelectorAll('dt')].map((dt) => [dt.textContent, dt.nextElementSibling.textContent]));
+      assert.deepEqual(rows, [
+        ['Plik', 'alfa.jpg'],
+        ['Data wykonania', '14.07.2026, 18:03'],
+        ['Aparat', 'Canon EOS R6'],
+        ['Obiektyw', 'RF24-105mm F4 L IS USM'],
+        ['Ekspozycja', '1/250 s · f/4 · ISO 200 · 50 mm'],
+        ['Wymiary', '1600 × 1200 px'],
+        ['Rozmiar pliku', '2,3 MB'],
+      ]);
+      assert.equal(await dialog(page).getByRole('button', { name: 'Informacje o zdjęciu' }).getAttribute('aria-expanded'), 'true');
+      // The next photo has no such file: its name only (the miss is the browser's to report).
+      await page.keyboard.press('ArrowRight');
+      await settled(page);
+      await page.waitForTimeout(200);
+      assert.deepEqual(await panel.evaluate((node) => [...node.querySelectorAll('dt, dd')].map((cell) => cell.textContent)), ['Plik', 'beta.jpg']);
+      await page.keyboard.press('?');
+      assert.equal(await panel.isVisible(), false);
+      const keys = dialog(page).getByRole('region', { name: 'Skróty klawiszowe' });
+      assert.match(await keys.innerText(), /Pełny ekran[\s\S]*Pokaz slajdów/);
+      // Esc closes the panel first, then the viewer.
+      await page.keyboard.press('Escape');
+      assert.equal(await keys.isVisible(), false);
+      assert.ok(await dialog(page).isVisible());
+      await page.keyboard.press('Escape');
+      await dialog(page).waitFor({ state: 'hidden' });
+    }, );
+  });
+
+  test('no empty stage: the box\'s thumbnail stands scaled at once while the copy comes, a ring after a moment; opening grows from the box', async () => {
+    // The copies come slowly.
+    const server = http.createServer((request, response) => {
+      const relative = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).slice(1);
+      const file = path.join(folder, relative);
+      if (relative.split('/').includes('..') || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      const type = relative.endsWith('.html') ? 'text/html; charset=utf-8' : relative.endsWith('.webp') ? 'image/webp' : 'image/jpeg';
+      setTimeout(() => {
+        response.writeHead(200, { 'Content-Type': type });
+        response.end(fs.readFileSync(file));
+      }, relative.includes('/ekran/') ? 1200 : 0);
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1 });
+    try {
+      const page = await context.newPage();
+      await page.goto(`http://127.0.0.1:${server.address().port}/pixtoma.html`, { waitUntil: 'load' });
+      await page.waitForFunction(() => document.querySelector('img.myImg')?.classList.contains('wczytany'));
+      const shown = await page.evaluate(async () => {
+        const box = document.querySelector('img.myImg');
+        const boxWidth = box.getBoundingClientRect().width;
+        box.click();
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+        const stand = document.querySelector('.podglad-zastepczy');
+        return { visible: stand.checkVisibility(), complete: stand.complete, src: stand.src === box.src, width: stand.offsetWidth, boxWidth, flying: document.querySelector('.podglad-scena').getAnimations().length };
+      });
+      assert.ok(shown.visible && shown.complete && shown.src, JSON.stringify(shown));
+      assert.ok(shown.width > shown.boxWidth * 2, 'scaled up to the photo\'s place');
+      assert.equal(shown.flying, 1, 'the stage grows out of the box');
+      await page.waitForFunction(() => document.querySelector('.podglad.dlugo .podglad-kolko')?.checkVisibility());
+      await page.waitForFunction(() => {
+        const image = document.querySelector('.podglad-obraz');
+        return image.complete && image.naturalWidth > 0 && !document.querySelector('.podglad-zastepczy').checkVisibility();
+      });
+    } finally {
+      await context.close();
+      server.close();
+    }
+    // With reduced motion nothing flies.
+    await withGallery(folder, { reducedMotion: 'reduce' }, async (page) => {
+      await page.click('img.myImg >> nth=0');
+      assert.equal(await page.evaluate(() => document.querySelector('.podglad-scena').getAnimations().length), 0);
+    });
+  });
+
+  test('grid boxes whose thumbnails are still coming are quiet cards, not white', async () => {
+    await withGallery(folder, { settle: false }, async (page) => {
+      const look = await page.evaluate(() => {
+        const box = document.createElement('img');
+        box.className = 'myImg';
+        document.querySelector('.siatka').appendChild(box);
+        const waiting = getComputedStyle(box).backgroundColor;
+        box.classList.add('wczytany');
+        const done = getComputedStyle(box).backgroundColor;
+        box.remove();
+        return { waiting, done };
+      });
+      // A quieter tone than the white card a loaded box stands on.
+      assert.equal(look.done, 'rgb(255, 255, 255)');
+      assert.notEqual(look.waiting, look.done);
+      assert.notEqual(look.waiting, 'rgba(0, 0, 0, 0)');
+    });
+  });
+});
+
+// ---------------------------------------------------------------------------------------------
 // axe-core, the accessibility checker, on the page as the visitor finds it.
 
 const axeScript = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -1183,6 +1481,7 @@ describe('accessibility', () => {
     ['the page with zoom off', ['--zoom-off'], false],
     ['the page without titles', ['--no-titles'], false],
     ['the viewer on a page without titles', ['--no-titles'], true],
+    ['the viewer with its information, its keys and its strip', [], 'tools'],
   ];
   for (const [what, args, viewerOpen] of pages) {
     test(`axe-core finds no violation on ${what}, light or dark`, async () => {
@@ -1195,6 +1494,12 @@ describe('accessibility', () => {
             await page.click('img.myImg >> nth=2');
             await settled(page);
             await page.waitForFunction(() => getComputedStyle(document.querySelector('[role="dialog"]')).opacity === '1');
+          }
+          if (viewerOpen === 'tools') {
+            await page.keyboard.press('i');
+            assert.deepEqual(await axeViolations(page), [], `${what} (information), ${colorScheme}`);
+            await page.keyboard.press('?');
+            await page.keyboard.press('s');
           }
           assert.deepEqual(await axeViolations(page), [], `${what}, ${colorScheme}`);
         });
@@ -1240,7 +1545,8 @@ describe('other kinds and clips', () => {
     assert.equal(makeGallery(folder, ['--all-kinds', '--copies']), 2);
     assert.match(fs.readFileSync(path.join(folder, 'pixtoma.html'), 'utf8'), /Plików obrazów: 2, filmów: 1 /);
 
-    await withGallery(folder, {}, async (page) => {
+    const requests = [];
+    await withGallery(folder, { requests }, async (page) => {
       const boxes = await page.$$eval('img.myImg', (images) => images.map((image) => ({ src: image.src, alt: image.alt, film: image.classList.contains('film') })));
       // In the folder's order, the clip among the pictures.
       assert.deepEqual(boxes.map((box) => fileOf(box.src)), ['Film z wakacji.MOV.webp', 'Las.JPG.webp', 'zdjęcie.heic.webp']);
@@ -1261,6 +1567,15 @@ describe('other kinds and clips', () => {
       assert.ok(played.readyState >= 2 && played.currentTime > 0.3 && played.width === 320, JSON.stringify(played));
       assert.equal(fileOf(await dialog(page).getByRole('link', { name: 'Otwórz oryginał' }).evaluate((a) => a.href)), 'Film z wakacji.MOV');
       assert.deepEqual(await axeViolations(page), []);
+      // The viewer's tools with a clip: no zoom, by its button or the wheel; the clip itself to
+      // download; the strip shows its poster.
+      assert.equal(await dialog(page).locator('.podglad-powieksz').isVisible(), false);
+      await video.hover();
+      await page.mouse.wheel(0, -300);
+      await page.waitForTimeout(100);
+      assert.equal(await dialog(page).evaluate((d) => d.classList.contains('powiekszony')), false);
+      assert.equal(fileOf(await dialog(page).locator('.podglad-pobierz').evaluate((a) => a.href)), 'Film z wakacji.MOV');
+      assert.equal(fileOf(await dialog(page).locator('.podglad-pasmo img >> nth=0').evaluate((i) => i.src)), 'Film z wakacji.MOV.webp');
 
       // On to the next picture, where the clip stops, and to the HEIC, which shows its copy.
       await page.keyboard.press('ArrowRight');
@@ -1271,6 +1586,13 @@ describe('other kinds and clips', () => {
       assert.ok(state.naturalWidth > 0);
       assert.ok(await video.evaluate((v) => v.paused));
       assert.equal(fileOf(await dialog(page).getByRole('link', { name: 'Otwórz oryginał' }).evaluate((a) => a.href)), 'zdjęcie.heic');
+      // Zoomed far past its copy's sharpness, the HEIC stays its copy: the browser cannot show
+      // the original.
+      assert.equal(await dialog(page).locator('.podglad-powieksz').isVisible(), true);
+      for (let i = 0; i < 4; i++) await page.keyboard.press('+');
+      await page.waitForTimeout(300);
+      assert.equal(await dialog(page).evaluate((d) => d.classList.contains('powiekszony')), true);
+      assert.deepEqual(requests.filter((address) => fileOf(address) === 'zdjęcie.heic'), []);
     });
 
     // With scripts off the lines themselves work: the clip is a video element with its poster.

@@ -635,8 +635,9 @@ private Q_SLOTS:
         QCOMPARE(Entries(g.Copies()), (QStringList{u".pixtoma-ekran"_s, u"keep.jpg.webp"_s}));
     }
 
-    // A thumbnail or copy is never readable by more people than its picture: not where the
-    // picture keeps its group or others out, nor where it is a link into a folder that does.
+    // A thumbnail, copy or information file is never readable by more people than its picture: not
+    // where the picture keeps its group or others out, nor where it is a link into a folder that
+    // does.
     void madeFilesAreNoMoreOpenThanTheirPicture_data() {
         QTest::addColumn<bool>("link");
         QTest::addColumn<int>("folderMode"); // of the folder the picture lies in
@@ -673,6 +674,8 @@ private Q_SLOTS:
         const mode_t expected = NewFileMode() & mode_t(allowed);
         QCOMPARE(ModeOf(g.Thumbnail(picture)), expected);
         QCOMPARE(ModeOf(g.Copy(picture)), expected);
+        // The photo's information (its date, its camera) is kept from them as well.
+        QCOMPARE(ModeOf(g.Thumbnails() + u"/opisy/"_s + picture + u".js"_s), expected);
         SetMode(home.Path(), 0700);
 #endif
     }

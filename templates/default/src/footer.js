@@ -3,5 +3,6 @@
 // into the page as they are written, so the page still shows every picture.
 if (window.pixtomaGaleria) window.pixtomaGaleria.koniec();
 else (function (lines) {
+  "use strict";
   if (lines && lines.tagName === "NOSCRIPT") lines.insertAdjacentHTML("afterend", lines.textContent);
 })(document.currentScript && document.currentScript.previousElementSibling);

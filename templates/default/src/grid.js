@@ -13,26 +13,13 @@
 (function () {
   "use strict";
 
-  var doc = document;
+  // ---- What needs no page -------------------------------------------------------------------
+  // The picture lines read as data, the geometry of the rows and the pace of the reading, as
+  // plain functions: the unit tests run them under Node (tests/web), where this script ends
+  // right after them.
+
   var THUMBNAIL_FOLDER = "@kThumbnailFolderName@/";
-  var COPY_FOLDER = "@kThumbnailFolderName@/@kScreenCopyFolderName@/";
   var THUMBNAIL_TYPE = "@kThumbnailType@";
-  // When this many thumbnails have failed and none has loaded, the folder has none: the
-  // boxes skip straight to their originals, and the viewer asks for no screen-sized copies.
-  var THUMBNAIL_TRIES = 4;
-  // The first pictures are asked for alone, ahead of everything else, and the others only
-  // once these are on the screen: on a slow connection the first row then does not share it
-  // with the rest. Two: the first row on a phone, the start of it on a wider screen.
-  var FIRST = 2;
-  // Of the boxes built near the screen, this many are asked for in one frame, those on the
-  // screen first, so that no frame stalls on the starts of many downloads at once.
-  var PER_FRAME = 2;
-  // Boxes are built a screen's height above and below the screen, and taken out once they
-  // are three screens' heights away.
-  var BUILD_MARGIN = 1;
-  var KEEP_MARGIN = 3;
-  // The names under the boxes, for find in page: one text element for this many pictures.
-  var NAMES_PER_BLOCK = 60;
   // The gap between two boxes of a row, and the margin above and below each box. Four boxes
   // of 300 px fit in a window 1280 px wide, beside a scroll bar.
   var GAP = 14;
@@ -49,6 +36,190 @@
     '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 160 120">' +
     '<circle cx="80" cy="60" r="22" fill="#8a8f98" fill-opacity="0.55"/>' +
     '<path d="M73 49l20 11-20 11z" fill="#fff"/></svg>');
+  // While the browser is still reading the page, the lines are read as they come until the
+  // first screen is full, so it is built from the first lines; after that the text is only
+  // taken out of the page (see takeText), and read once the page has ended, a slice of at
+  // most READ_SLICE ms at a time. The browser then reads a large page at its own pace, with
+  // no reading of ours in between, and no task of the page's grows with the size of the
+  // folder. A window made taller meanwhile reads on until its screen is full.
+  var READ_SLICE = 20;
+  var POLL = 15;
+  var POLL_LATER = 50;
+
+  function lengthOf(value) {
+    return LENGTH.test(value) ? parseFloat(value) : 0;
+  }
+
+  // Attribute values as the program writes them: "&quot;", "&lt;", "&gt;", "&amp;" and
+  // numbered characters.
+  var ENTITY = /&(?:#([0-9]+)|#x([0-9a-fA-F]+)|(quot|lt|gt|amp|apos));/g;
+  var NAMED = { quot: "\"", lt: "<", gt: ">", amp: "&", apos: "'" };
+  function attributeText(value) {
+    if (value.indexOf("&") < 0) return value;
+    return value.replace(ENTITY, function (all, decimal, hex, name) {
+      if (name) return NAMED[name];
+      var code = decimal ? parseInt(decimal, 10) : parseInt(hex, 16);
+      return code > 0 && code <= 0x10ffff ? String.fromCodePoint(code) : all;
+    });
+  }
+
+  // A picture's file name from its address; an address that is no valid encoding is taken
+  // as it is.
+  function decodedName(address) {
+    try {
+      return decodeURIComponent(address);
+    } catch (error) {
+      return address;
+    }
+  }
+
+  function thumbnailOf(address) {
+    return THUMBNAIL_FOLDER + address + THUMBNAIL_TYPE;
+  }
+
+  // Reads the picture lines out of text that comes in pieces, into the arrays of lists (ids,
+  // addresses, sources, titles, kinds). A line cut by the end of a piece waits, as the start
+  // of the next piece, for its rest. With a time limit (in ms, on the clock now()) a read
+  // stops once the limit has passed and leaves the rest for the next one (backlog), so that
+  // no read of a large page holds the browser up for long; the clock is looked at every 64
+  // lines. A line's address is the file itself (data-original where the line names it), its
+  // source what the line shows; its kind is "clip" for a clip, "copied" for a picture whose
+  // line points at its copy, "" for a picture shown as it is.
+  function lineReader(lists, now) {
+    var ids = lists.ids;
+    var addresses = lists.addresses;
+    var sources = lists.sources;
+    var titles = lists.titles;
+    var kinds = lists.kinds;
+    var pieces = [];
+    // The text not read yet as lines: the start of a line cut in two by the end of what had
+    // come, or, when a read ran out of time, the lines left for the next one.
+    var carry = "";
+    var backlog = false;
+    return {
+      add: function (text) { pieces.push(text); },
+      // Whether text has come that has not been read yet.
+      unread: function () { return backlog || pieces.length > 0; },
+      // Reads; true when more lines were read.
+      read: function (limit) {
+        var before = addresses.length;
+        var until = limit ? now() + limit : Infinity;
+        while (backlog || pieces.length > 0) {
+          if (!backlog) carry += pieces.shift();
+          LINE.lastIndex = 0;
+          var last = 0;
+          var found;
+          var stopped = false;
+          while ((found = LINE.exec(carry)) !== null) {
+            ids.push(found[2]);
+            var source = attributeText(found[3]);
+            addresses.push(found[5] !== undefined ? attributeText(found[5]) : source);
+            sources.push(source);
+            titles.push(found[4]);
+            kinds.push(found[1] === "video" ? "clip" : found[5] !== undefined ? "copied" : "");
+            last = LINE.lastIndex;
+            if (addresses.length % 64 === 0 && now() > until) {
+              stopped = true;
+              break;
+            }
+          }
+          // What follows the last whole line read: the start of the next one, or the text
+          // after the last (the count line); or, when time ran out, the lines not read yet.
+          carry = carry.slice(last);
+          backlog = stopped;
+          if (stopped || now() > until) break;
+        }
+        return addresses.length > before;
+      },
+      // The text after the last line, once all has been read.
+      rest: function () {
+        var text = carry;
+        carry = "";
+        return text;
+      },
+    };
+  }
+
+  // The rows for a picture box (box: its display, width and height; no size in the natural
+  // layout) in a grid of the given width: the columns, the size of a box, and the distance
+  // from one row to the next. On a narrow screen, boxes side by side shrink so that at least
+  // two stand in a row, and keep the proportions of the set size.
+  function rowGeometry(box, gridWidth, narrow) {
+    var tiles = box.display === "inline-block";
+    var boxWidth = Math.min(box.width, gridWidth);
+    var boxHeight = box.height;
+    if (tiles && narrow) {
+      boxWidth = Math.min(box.width, Math.floor(gridWidth / 2 - 12));
+      boxHeight = Math.round(boxWidth * box.height / box.width);
+    }
+    var columns = tiles ? Math.max(1, Math.floor((gridWidth + GAP) / (boxWidth + GAP))) : 1;
+    return { columns: columns, boxWidth: boxWidth, boxHeight: boxHeight, pitch: boxHeight + 2 * BOX_MARGIN };
+  }
+
+  // The rows between two heights of the window, margin window heights above and below it:
+  // top is where the grid begins, measured from the window's top; rows is how many there are.
+  function rowsAround(top, windowHeight, margin, pitch, rows) {
+    var from = Math.floor((-top - margin * windowHeight) / pitch);
+    var to = Math.floor((-top + windowHeight + margin * windowHeight) / pitch);
+    return { from: Math.max(0, from), to: Math.min(rows - 1, to) };
+  }
+
+  // Where a box stands in its row: a row is centred, the last one, shorter, too (inRow: the
+  // boxes of that row).
+  function boxLeft(column, inRow, gridWidth, boxWidth) {
+    var rowWidth = inRow * boxWidth + (inRow - 1) * GAP;
+    return Math.floor((gridWidth - rowWidth) / 2) + column * (boxWidth + GAP);
+  }
+
+  // The next look at the text that has come. While the page comes and the lines read fill
+  // the screen already (needed: the boxes it shows), the text is only set aside. After a
+  // read: -1 when all has been read and the page has ended, else the wait before the next
+  // look, none while unread text is left.
+  function holdsBack(ended, natural, count, needed) {
+    return !ended && !natural && count > needed;
+  }
+  function nextDelay(ended, left, natural) {
+    if (ended && !left) return -1;
+    return left ? 0 : natural ? POLL_LATER : POLL;
+  }
+
+  if (typeof module === "object" && module.exports) {
+    module.exports = {
+      READ_SLICE: READ_SLICE,
+      POLL: POLL,
+      POLL_LATER: POLL_LATER,
+      attributeText: attributeText,
+      decodedName: decodedName,
+      thumbnailOf: thumbnailOf,
+      lineReader: lineReader,
+      rowGeometry: rowGeometry,
+      rowsAround: rowsAround,
+      boxLeft: boxLeft,
+      holdsBack: holdsBack,
+      nextDelay: nextDelay,
+    };
+    return;
+  }
+
+  // ---- The grid in the page -------------------------------------------------------------------
+
+  var doc = document;
+  // When this many thumbnails have failed and none has loaded, the folder has none: the
+  // boxes skip straight to their originals, and the viewer asks for no screen-sized copies.
+  var THUMBNAIL_TRIES = 4;
+  // The first pictures are asked for alone, ahead of everything else, and the others only
+  // once these are on the screen: on a slow connection the first row then does not share it
+  // with the rest. Two: the first row on a phone, the start of it on a wider screen.
+  var FIRST = 2;
+  // Of the boxes built near the screen, this many are asked for in one frame, those on the
+  // screen first, so that no frame stalls on the starts of many downloads at once.
+  var PER_FRAME = 2;
+  // Boxes are built a screen's height above and below the screen, and taken out once they
+  // are three screens' heights away.
+  var BUILD_MARGIN = 1;
+  var KEEP_MARGIN = 3;
+  // The names under the boxes, for find in page: one text element for this many pictures.
+  var NAMES_PER_BLOCK = 60;
 
   var gallery = null;
   var written = null;
@@ -61,11 +232,8 @@
   var kinds = [];
   var sources = [];
   var complete = false;
-  // The text taken out of the noscript element and not read yet as lines: the start of a
-  // line cut in two by the end of what had come, or, when a look ran out of time, the lines
-  // left for the next one (backlog).
-  var carry = "";
-  var backlog = false;
+  var reader = lineReader({ ids: ids, addresses: addresses, sources: sources, titles: titles, kinds: kinds },
+    function () { return performance.now(); });
 
   var box = null;
   var setSize = false;
@@ -96,10 +264,6 @@
   var nameBlocks = [];
   var lastNames = null;
   var frameAsked = false;
-
-  function lengthOf(value) {
-    return LENGTH.test(value) ? parseFloat(value) : 0;
-  }
 
   // The picture box as the header's layout lines set it: a length, or nothing in the
   // natural-size layout. Read from those lines themselves (they stand at the start of a
@@ -133,31 +297,7 @@
     return found;
   }
 
-  // Attribute values as the program writes them: "&quot;", "&lt;", "&gt;", "&amp;" and
-  // numbered characters.
-  var ENTITY = /&(?:#([0-9]+)|#x([0-9a-fA-F]+)|(quot|lt|gt|amp|apos));/g;
-  var NAMED = { quot: "\"", lt: "<", gt: ">", amp: "&", apos: "'" };
-  function attributeText(value) {
-    if (value.indexOf("&") < 0) return value;
-    return value.replace(ENTITY, function (all, decimal, hex, name) {
-      if (name) return NAMED[name];
-      var code = decimal ? parseInt(decimal, 10) : parseInt(hex, 16);
-      return code > 0 && code <= 0x10ffff ? String.fromCodePoint(code) : all;
-    });
-  }
-
-  function decodedName(address) {
-    try {
-      return decodeURIComponent(address);
-    } catch (error) {
-      return address;
-    }
-  }
-
   // ---- Reading the lines ------------------------------------------------------------------
-
-  // Text taken out of the noscript element and not read yet, piece by piece.
-  var pieces = [];
 
   // Takes the text the browser has added to the noscript element since the last look out of
   // the element: the browser then puts the text that comes next into a new text node, where
@@ -165,50 +305,20 @@
   // large page costs more than reading it.
   function takeText() {
     for (var node = written.firstChild; node !== null; node = written.firstChild) {
-      if (node.nodeType === 3) pieces.push(node.data);
+      if (node.nodeType === 3) reader.add(node.data);
       written.removeChild(node);
     }
   }
 
-  // Reads the lines of the text taken out so far. A line cut by the end of what was read
-  // waits, as the start of the next piece, for its rest. With a time limit (in ms) it stops
-  // once the limit has passed and leaves the rest for the next look, so that no look at a
-  // large page holds the browser up for long.
+  // Reads the lines of the text taken out so far (see lineReader).
   function read(limit) {
     takeText();
-    var before = addresses.length;
-    var until = limit ? performance.now() + limit : Infinity;
-    while (backlog || pieces.length > 0) {
-      if (!backlog) carry += pieces.shift();
-      LINE.lastIndex = 0;
-      var end = 0;
-      var found;
-      var stopped = false;
-      while ((found = LINE.exec(carry)) !== null) {
-        ids.push(found[2]);
-        var source = attributeText(found[3]);
-        addresses.push(found[5] !== undefined ? attributeText(found[5]) : source);
-        sources.push(source);
-        titles.push(found[4]);
-        kinds.push(found[1] === "video" ? "clip" : found[5] !== undefined ? "copied" : "");
-        end = LINE.lastIndex;
-        if (addresses.length % 64 === 0 && performance.now() > until) {
-          stopped = true;
-          break;
-        }
-      }
-      // What follows the last whole line read: the start of the next one, or the text after
-      // the last (the count line); or, when time ran out, the lines not read yet.
-      carry = carry.slice(end);
-      backlog = stopped;
-      if (stopped || performance.now() > until) break;
-    }
-    return addresses.length > before;
+    return reader.read(limit);
   }
 
   // Whether text has come that has not been read yet.
   function unread() {
-    return backlog || pieces.length > 0 || written.firstChild !== null;
+    return reader.unread() || written.firstChild !== null;
   }
 
   // ---- The rows --------------------------------------------------------------------------
@@ -216,16 +326,11 @@
   function measure() {
     gridWidth = Math.max(grid.clientWidth, 1);
     if (natural) return;
-    boxWidth = Math.min(box.width, gridWidth);
-    boxHeight = box.height;
-    // On a narrow screen, boxes side by side shrink so that at least two stand in a row,
-    // and keep the proportions of the set size.
-    if (tiles && matchMedia("(max-width: 719px)").matches) {
-      boxWidth = Math.min(box.width, Math.floor(gridWidth / 2 - 12));
-      boxHeight = Math.round(boxWidth * box.height / box.width);
-    }
-    columns = tiles ? Math.max(1, Math.floor((gridWidth + GAP) / (boxWidth + GAP))) : 1;
-    pitch = boxHeight + 2 * BOX_MARGIN;
+    var rows = rowGeometry(box, gridWidth, tiles && matchMedia("(max-width: 719px)").matches);
+    columns = rows.columns;
+    boxWidth = rows.boxWidth;
+    boxHeight = rows.boxHeight;
+    pitch = rows.pitch;
   }
 
   function rowsOf(count) {
@@ -235,12 +340,8 @@
   function place(picture, index) {
     var row = Math.floor(index / columns);
     var column = index % columns;
-    // A row is centred; the last one, shorter, too.
-    var inRow = Math.min(columns, addresses.length - row * columns);
-    if (!complete) inRow = columns;
-    var rowWidth = inRow * boxWidth + (inRow - 1) * GAP;
-    var left = Math.floor((gridWidth - rowWidth) / 2) + column * (boxWidth + GAP);
-    picture.style.left = left + "px";
+    var inRow = complete ? Math.min(columns, addresses.length - row * columns) : columns;
+    picture.style.left = boxLeft(column, inRow, gridWidth, boxWidth) + "px";
     picture.style.top = row * pitch + "px";
     picture.style.width = boxWidth + "px";
     picture.style.height = boxHeight + "px";
@@ -253,19 +354,10 @@
   // The rows on the screen, and those to build around them: which rows of the grid stand
   // between two heights of the window measured from the window's top.
   function rowRange(margin) {
-    var top = grid.getBoundingClientRect().top;
-    var height = window.innerHeight;
-    var from = Math.floor((-top - margin * height) / pitch);
-    var to = Math.floor((-top + height + margin * height) / pitch);
-    var last = rowsOf(addresses.length) - 1;
-    return { from: Math.max(0, from), to: Math.min(last, to) };
+    return rowsAround(grid.getBoundingClientRect().top, window.innerHeight, margin, pitch, rowsOf(addresses.length));
   }
 
   // ---- Boxes -----------------------------------------------------------------------------
-
-  function thumbnailOf(address) {
-    return THUMBNAIL_FOLDER + address + THUMBNAIL_TYPE;
-  }
 
   function showsThumbnail(picture) {
     var original = picture.getAttribute("data-oryginal");
@@ -390,15 +482,15 @@
     var count = complete ? addresses.length : addresses.length - addresses.length % NAMES_PER_BLOCK;
     var fragment = doc.createDocumentFragment();
     for (; namesBuilt < count; namesBuilt += NAMES_PER_BLOCK) {
-      var end = Math.min(namesBuilt + NAMES_PER_BLOCK, count);
+      var last = Math.min(namesBuilt + NAMES_PER_BLOCK, count);
       var names = [];
-      for (var i = namesBuilt; i < end; i++) names.push(captionOf(i));
+      for (var i = namesBuilt; i < last; i++) names.push(captionOf(i));
       var block = doc.createElement("div");
       block.className = "siatka-napisy";
       block.setAttribute("aria-hidden", "true");
       block.textContent = names.join("  ");
       block.pierwszy = namesBuilt;
-      block.ostatni = end - 1;
+      block.ostatni = last - 1;
       placeNames(block);
       nameBlocks.push(block);
       fragment.appendChild(block);
@@ -433,8 +525,8 @@
       if (row < keep.from || row > keep.to) release(index);
     });
     var made = [];
-    var end = Math.min(addresses.length, (near.to + 1) * columns);
-    for (var i = near.from * columns; i < end; i++) {
+    var last = Math.min(addresses.length, (near.to + 1) * columns);
+    for (var i = near.from * columns; i < last; i++) {
       if (!built.has(i)) made.push(build(i));
     }
     made.forEach(insert);
@@ -521,12 +613,14 @@
       var picture = event.target;
       if (picture.indeks === undefined) return;
       if (showsThumbnail(picture)) thumbnailsLoaded++;
+      picture.classList.add("wczytany");
       firstSettled(picture);
     }, true);
     gallery.addEventListener("error", function (event) {
       var picture = event.target;
       if (picture.indeks === undefined) return;
       if (!showsThumbnail(picture)) {
+        picture.classList.add("wczytany");
         firstSettled(picture);
         return;
       }
@@ -573,15 +667,7 @@
     return true;
   }
 
-  // While the browser is still reading the page, the lines are read as they come until the
-  // first screen is full, so it is built from the first lines; after that the text is only
-  // taken out of the page (see takeText), and read once the page has ended, a slice of at
-  // most READ_SLICE ms at a time. The browser then reads a large page at its own pace, with
-  // no reading of ours in between, and no task of the page's grows with the size of the
-  // folder. A window made taller meanwhile reads on until its screen is full.
-  var READ_SLICE = 20;
-  var POLL = 15;
-  var POLL_LATER = 50;
+  // The reading's pace: see READ_SLICE.
   var ended = false;
   var nextLook = 0;
   var watchers = [];
@@ -597,17 +683,16 @@
       lookAgain(POLL);
       return;
     }
-    if (!ended && !natural && addresses.length > (rowRange(BUILD_MARGIN).to + 1) * columns) {
+    // (The rows are measured only while it may matter: measuring forces a layout.)
+    if (!ended && !natural && holdsBack(ended, natural, addresses.length, (rowRange(BUILD_MARGIN).to + 1) * columns)) {
       takeText();
       lookAgain(POLL_LATER);
       return;
     }
     if (read(READ_SLICE)) grew();
-    if (ended && !unread()) {
-      end();
-      return;
-    }
-    lookAgain(unread() ? 0 : natural ? POLL_LATER : POLL);
+    var delay = nextDelay(ended, unread(), natural);
+    if (delay < 0) end();
+    else lookAgain(delay);
   }
 
   // More lines have been read: the grid grows, the boxes near the screen are built, and the
@@ -616,7 +701,7 @@
     sizeGrid();
     if (!natural) buildNames();
     update();
-    watchers.forEach(function (watcher) { watcher(); });
+    watchers.forEach(function (notify) { notify(); });
   }
 
   // The footer's call, or the end of the page: what is left is read from the next task on,
@@ -633,8 +718,7 @@
     complete = true;
     // The text after the last picture line (the count line) is parsed as markup, alone.
     var tail = doc.createElement("template");
-    tail.innerHTML = carry;
-    carry = "";
+    tail.innerHTML = reader.rest();
     gallery.insertBefore(tail.content, written);
     sizeGrid();
     if (!natural) {
@@ -642,7 +726,7 @@
       buildNames();
     }
     update();
-    watchers.forEach(function (watcher) { watcher(); });
+    watchers.forEach(function (notify) { notify(); });
   }
 
   // What the zoom script reads: the pictures as data, and the boxes on demand.
@@ -652,11 +736,15 @@
     // Whether every line has been read.
     complete: function () { return complete; },
     // Calls back each time more lines have been read, and once all have.
-    watch: function (watcher) { watchers.push(watcher); },
+    watch: function (notify) { watchers.push(notify); },
     address: function (index) { return addresses[index]; },
     // "clip", "copied" (a picture a browser cannot show: see its copy) or "".
     kind: function (index) { return kinds[index]; },
     caption: captionOf,
+    // What a clip's box shows without its poster.
+    playSign: PLAY,
+    // A file name from an address or an address's fragment, as the grid decodes them.
+    decoded: decodedName,
     id: function (index) { return ids[index]; },
     indexOfId: function (id) {
       var picture = doc.getElementById(id);
@@ -690,6 +778,8 @@
       openable = true;
       built.forEach(decorate);
     },
+    // The picture's box, when it is built.
+    box: function (index) { return built.get(index) || null; },
     // Scrolls the grid so that the picture's box is on the screen, builds it and returns it.
     reveal: function (index) {
       if (!grid || index < 0 || index >= addresses.length) return null;
