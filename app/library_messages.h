@@ -9,3 +9,7 @@
 // stream, which is what stderr was. A fatal message of Qt, which ends the process, and a
 // sanitizer's report in a sanitizer build still reach it.
 FILE* KeepLibraryMessagesOffStderr();
+
+// The system's part of it: points the process's stderr at nothing and returns a stream to what
+// it was, unbuffered as stderr is; stderr itself where that cannot be done.
+FILE* PointStandardErrorNowhere();

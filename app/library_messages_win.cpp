@@ -1,26 +1,9 @@
 #include "app/library_messages.h"
 
-#include <QString>
-#include <QtGlobal>
-
 #include <fcntl.h>
 #include <io.h>
 
-namespace {
-
-FILE* g_ownErrors = stderr;
-
-void DropLibraryMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    if (type == QtFatalMsg) {
-        std::fprintf(g_ownErrors, "%s\n", qPrintable(text));
-        std::fflush(g_ownErrors);
-    }
-}
-
-} // namespace
-
-FILE* KeepLibraryMessagesOffStderr() {
-    qInstallMessageHandler(DropLibraryMessage);
+FILE* PointStandardErrorNowhere() {
     // Qt's own libpng prints its errors to the C runtime's stderr, past any hook of Qt's: that
     // is pointed at NUL, and the program keeps a copy of what it was for its own lines.
     const int errors = _fileno(stderr);
@@ -41,6 +24,5 @@ FILE* KeepLibraryMessagesOffStderr() {
     _close(nowhere);
     // Unbuffered, as stderr is: a line is out before the next thing happens.
     std::setvbuf(ownErrors, nullptr, _IONBF, 0);
-    g_ownErrors = ownErrors;
     return ownErrors;
 }
