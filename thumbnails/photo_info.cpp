@@ -133,7 +133,8 @@ QString PhotoInfoPath(const QString& thumbnailFolder, const QString& picture) {
                     picture + QString::fromUtf16(kPhotoInfoType));
 }
 
-void WritePhotoInfo(const QString& folder, const QString& picture, const QString& thumbnailFolder) {
+void WritePhotoInfo(const QString& folder, const QString& picture, const QString& thumbnailFolder,
+                    const std::function<bool()>& listed) {
     const QString thumbnail = ThumbnailName(picture);
     if (!IsThumbnailName(thumbnail) ||
         !StampOf(JoinPath(thumbnailFolder, thumbnail), false).regular)
@@ -154,6 +155,8 @@ void WritePhotoInfo(const QString& folder, const QString& picture, const QString
         if (made.modified > StampOf(source, true).modified)
             return;
     }
+    if (listed && !listed())
+        return;
     try {
         SafeSave save(target, {.sync = false, .releaseReplacedLater = false});
         save.Write(PhotoInfoScript(ReadPhotoInfo(source)));

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 // A photo's information for the page's viewer (its "Informacje o zdjęciu" panel): file name,
 // date taken, camera and lens, exposure, size in pixels and in bytes, read when its thumbnail
 // is made and written beside the thumbnails, in "miniatury/opisy/NAME.js" (page_names.h). The file
@@ -39,5 +41,8 @@ QString PhotoInfoPath(const QString& thumbnailFolder, const QString& picture);
 // inside `thumbnailFolder`, when the picture's thumbnail is there and the file is missing or
 // older than the picture. A file of that name that Pixtoma did not write (it lacks the first
 // line Pixtoma writes) is left alone, and nothing is written into an information folder that
-// is a link or no folder. Failures are silent: the page then shows the name only.
-void WritePhotoInfo(const QString& folder, const QString& picture, const QString& thumbnailFolder);
+// is a link or no folder. `listed` is asked just before the file is written, so that the
+// name is on the made files' list first; when it says false nothing is written. Failures are
+// silent: the page then shows the name only.
+void WritePhotoInfo(const QString& folder, const QString& picture, const QString& thumbnailFolder,
+                    const std::function<bool()>& listed = {});

@@ -10,6 +10,7 @@ namespace {
 // Given its length: GCC's sanitizers make the search for the array's end no constant.
 constexpr QStringView kWebp(kThumbnailType, std::size(kThumbnailType) - 1);
 constexpr QStringView kMp4 = u".mp4";
+constexpr QStringView kInfo(kPhotoInfoType, std::size(kPhotoInfoType) - 1);
 } // namespace
 
 QString ThumbnailName(const QString& picture) {
@@ -28,9 +29,16 @@ bool IsThumbnailName(QStringView name) {
         return KindOfExt(ItemExtensionView(name.chopped(kWebp.size()))) != FileKind::Other;
     if (name.endsWith(kMp4))
         return KindOfExt(ItemExtensionView(name.chopped(kMp4.size()))) == FileKind::Clip;
+    // Every picture or clip with a thumbnail has its information written.
+    if (name.endsWith(kInfo))
+        return KindOfExt(ItemExtensionView(name.chopped(kInfo.size()))) != FileKind::Other;
     return false;
 }
 
 QString PictureOfThumbnail(const QString& thumbnail) {
-    return thumbnail.chopped(thumbnail.endsWith(kWebp) ? kWebp.size() : kMp4.size());
+    for (const QStringView type : {kWebp, kMp4, kInfo}) {
+        if (thumbnail.endsWith(type))
+            return thumbnail.chopped(type.size());
+    }
+    return thumbnail;
 }

@@ -22,13 +22,15 @@
 
 inline constexpr char16_t kThumbnailListName[] = u".pixtoma-miniatury";
 inline constexpr char16_t kScreenCopyListName[] = u".pixtoma-ekran";
+// The pictures' information files ("opisy", page_names.h) are made files as well, listed there.
+inline constexpr char16_t kPhotoInfoListName[] = u".pixtoma-opisy";
 
 // "NAME.webp": the file name of the thumbnail and of the copy inside their folders.
 QString ThumbnailName(const QString& picture);
 // "NAME.mp4": the file name of a clip's copy in "ekran".
 QString ClipCopyName(const QString& clip);
 // True for "NAME.webp" where NAME is the name of a picture or clip that stays inside its
-// folder, and for "NAME.mp4" where NAME is a clip's.
+// folder, for "NAME.mp4" where NAME is a clip's, and for "NAME.js", a picture's information.
 bool IsThumbnailName(QStringView name);
-// The picture or clip such a name belongs to: the name without ".webp" or ".mp4".
+// The picture or clip such a name belongs to: the name without ".webp", ".mp4" or ".js".
 QString PictureOfThumbnail(const QString& thumbnail);

@@ -55,13 +55,17 @@ QString ListError(const QString& list, const QFile& file) {
 }
 
 // One folder the job writes into ("miniatury" for the thumbnails, "miniatury/ekran" for the
-// screen-sized copies) and what it knows of the files it made there.
+// screen-sized copies, "miniatury/opisy" for the pictures' information) and what it knows of
+// the files it made there.
 struct OutputFolder {
     QString path;
     QString listPath;
     QString shown; // as messages name it: "miniatury", "miniatury/ekran"
     int edge = 0;
     OutputFolder* parent = nullptr; // made first when this one is made
+    // The removed count tells of thumbnails and copies; a picture's information goes with
+    // them unsaid.
+    bool countsRemoved = true;
 
     // Written by Prepare only, read by every worker after it.
     QHash<QString, int> made;
@@ -86,6 +90,7 @@ struct ThumbnailJob::State {
     Begun begun;
     OutputFolder thumbnails;
     OutputFolder copies;
+    OutputFolder infos;
 
     std::atomic<bool> cancelled{false};
     std::atomic<int> next{0};
@@ -200,8 +205,10 @@ bool ThumbnailJob::State::Prune(OutputFolder& folder) {
         changed = changed || !keep;
         it = keep ? std::next(it) : folder.made.erase(it);
     }
-    QMutexLocker lock(&countsMutex);
-    counts.removed += removed;
+    if (folder.countsRemoved) {
+        QMutexLocker lock(&countsMutex);
+        counts.removed += removed;
+    }
     return changed;
 }
 
@@ -262,7 +269,7 @@ QString ThumbnailJob::State::RecordMade(OutputFolder& folder, const QString& nam
 
 void ThumbnailJob::State::CloseLists() {
     QMutexLocker lock(&folderMutex);
-    for (OutputFolder* folder : {&thumbnails, &copies}) {
+    for (OutputFolder* folder : {&thumbnails, &copies, &infos}) {
         if (folder->list.isOpen()) {
             folder->list.write(kMadeRunCloses);
             folder->list.close();
@@ -483,9 +490,11 @@ void ThumbnailJob::State::Work() {
             return;
         Prepare(thumbnails);
         // Under a refused "miniatury" nothing is looked at, not even its "ekran".
-        if (!thumbnails.refused)
+        if (!thumbnails.refused) {
             Prepare(copies);
-        readers.emplace(request.folder, QStringList{thumbnails.path, copies.path});
+            Prepare(infos);
+        }
+        readers.emplace(request.folder, QStringList{thumbnails.path, copies.path, infos.path});
         {
             QMutexLocker lock(&countsMutex);
             counts.refused = thumbnails.refused;
@@ -507,9 +516,13 @@ void ThumbnailJob::State::Work() {
             begun(picture);
         }
         ReportDone(picture, thumbnails.refused ? Outcome::Failed : MakeOne(picture));
-        if (!thumbnails.refused) {
+        if (!thumbnails.refused && !infos.refused) {
+            // Listed as a thumbnail is, before it is written; a list that cannot be added to
+            // leaves the information unwritten, as nothing unlisted is ours to remove later.
+            WritePhotoInfo(request.folder, picture, thumbnails.path, [this, &picture] {
+                return RecordMade(infos, picture + QString::fromUtf16(kPhotoInfoType)).isEmpty();
+            });
             // What the information tells of the photo is kept from whom the photo is kept.
-            WritePhotoInfo(request.folder, picture, thumbnails.path);
             NarrowPermissions(PhotoInfoPath(thumbnails.path, picture),
                               readers->AllowedFor(picture));
         }
@@ -534,6 +547,14 @@ ThumbnailJob::ThumbnailJob(ThumbnailRequest request, Progress progress, Begun be
     copies.edge = kScreenCopyEdge;
     copies.shown = thumbnails.shown + u'/' + QString::fromUtf16(kScreenCopyFolderName);
     copies.parent = &thumbnails;
+    OutputFolder& infos = m_state->infos;
+    infos.path = JoinPath(thumbnails.path, QString::fromUtf16(kPhotoInfoFolderName));
+    infos.listPath = JoinPath(infos.path, QString::fromUtf16(kPhotoInfoListName));
+    // The information has no size; the list keeps a number with every name all the same.
+    infos.edge = 1;
+    infos.shown = thumbnails.shown + u'/' + QString::fromUtf16(kPhotoInfoFolderName);
+    infos.parent = &thumbnails;
+    infos.countsRemoved = false;
     m_pool->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
 }
 

@@ -1180,6 +1180,26 @@ private Q_SLOTS:
                  QByteArray("a user's own copy"));
     }
 
+    // A picture's information is a made file as its thumbnail is: listed, and gone with its
+    // picture, while a file of the user's own beside it stays.
+    void anInformationFileGoesWithItsPicture() {
+        Gallery g;
+        g.pictures.Write(u"a.jpg"_s, Encoded(Photo(120, 90), "jpeg"));
+        g.pictures.Write(u"b.jpg"_s, Encoded(Photo(120, 90), "jpeg"));
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {u"a.jpg"_s, u"b.jpg"_s}, 600}).written, 2);
+        const QString infos = g.Thumbnails() + u"/opisy"_s;
+        QCOMPARE(Entries(infos), (QStringList{u".pixtoma-opisy"_s, u"a.jpg.js"_s, u"b.jpg.js"_s}));
+        const QByteArray list = g.pictures.Read(u"miniatury/opisy/.pixtoma-opisy"_s);
+        QVERIFY(list.contains(" a.jpg.js\n") && list.contains(" b.jpg.js\n"));
+        g.pictures.Write(u"miniatury/opisy/notes.js"_s, "a user's own script");
+
+        QVERIFY(QFile::remove(g.pictures.FilePath(u"b.jpg"_s)));
+        QCOMPARE(MakeThumbnails({g.pictures.Path(), {u"a.jpg"_s}, 600}).upToDate, 1);
+        QCOMPARE(Entries(infos), (QStringList{u".pixtoma-opisy"_s, u"a.jpg.js"_s, u"notes.js"_s}));
+        QVERIFY(!g.pictures.Read(u"miniatury/opisy/.pixtoma-opisy"_s).contains("b.jpg.js"));
+        QCOMPARE(g.pictures.Read(u"miniatury/opisy/notes.js"_s), QByteArray("a user's own script"));
+    }
+
     // A "miniatury" that is a link is never written through, nor looked into; an "ekran"
     // that is one stops the copies alone: not even the files a list there names as made and
     // whose picture is gone are removed through it.
