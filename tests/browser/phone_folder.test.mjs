@@ -134,6 +134,10 @@ test('a phone\'s folder: every box shows its picture upright in its colours, wit
     try {
       if (javaScriptEnabled) await picturesSettled(page);
       const shown = await page.$$eval('img.myImg, video.myImg', (boxes) => Promise.all(boxes.map(async (box) => {
+        // A box still loading has no size yet: wait for it (a few seconds at most) rather than
+        // take it for one that cannot be shown.
+        if (box.tagName !== 'VIDEO' && !box.complete)
+          await Promise.race([box.decode().catch(() => {}), new Promise((resolve) => setTimeout(resolve, 5000))]);
         const address = box.tagName === 'VIDEO' ? box.poster : box.currentSrc || box.src;
         const image = new Image();
         image.src = address;
